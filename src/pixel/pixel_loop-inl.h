@@ -1,0 +1,74 @@
+// Row walking shared by the pixel kernels: whole vectors of 32-bit pixels,
+// then the row's tail through a small stack copy so that no load or store
+// ever leaves the buffers. Include inside a per-target namespace.
+#if defined(TBT_PIXEL_LOOP_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef TBT_PIXEL_LOOP_INL_H_
+#undef TBT_PIXEL_LOOP_INL_H_
+#else
+#define TBT_PIXEL_LOOP_INL_H_
+#endif
+
+#include <cstring>
+
+#include "hwy/highway.h"
+#include "pixel/clip.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace tbt::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using PixelTag = hn::ScalableTag<uint32_t>;
+using PixelVec = hn::Vec<PixelTag>;
+
+// op(src, dst) returns the new destination pixels.
+template <class Op>
+HWY_INLINE void BlendRow(const uint8_t* src, uint8_t* dst, size_t width, const Op& op) {
+  const PixelTag d;
+  const size_t n = hn::Lanes(d);
+  auto* s32 = reinterpret_cast<const uint32_t*>(src);
+  auto* d32 = reinterpret_cast<uint32_t*>(dst);
+  size_t x = 0;
+  for (; x + 2 * n <= width; x += 2 * n) {
+    const PixelVec s0 = hn::LoadU(d, s32 + x), s1 = hn::LoadU(d, s32 + x + n);
+    const PixelVec d0 = hn::LoadU(d, d32 + x), d1 = hn::LoadU(d, d32 + x + n);
+    hn::StoreU(op(s0, d0), d, d32 + x);
+    hn::StoreU(op(s1, d1), d, d32 + x + n);
+  }
+  for (; x + n <= width; x += n) hn::StoreU(op(hn::LoadU(d, s32 + x), hn::LoadU(d, d32 + x)), d, d32 + x);
+  if (x == width) return;
+  HWY_ALIGN uint32_t sTail[HWY_MAX_BYTES / 4] = {};
+  HWY_ALIGN uint32_t dTail[HWY_MAX_BYTES / 4] = {};
+  const size_t bytes = (width - x) * 4;
+  std::memcpy(sTail, src + 4 * x, bytes);
+  std::memcpy(dTail, dst + 4 * x, bytes);
+  hn::Store(op(hn::Load(d, sTail), hn::Load(d, dTail)), d, dTail);
+  std::memcpy(dst + 4 * x, dTail, bytes);
+}
+
+// op(in) returns the output pixels; out may not be read.
+template <class Op>
+HWY_INLINE void MapRow(const uint8_t* in, uint8_t* out, size_t width, const Op& op) {
+  const PixelTag d;
+  const size_t n = hn::Lanes(d);
+  auto* i32 = reinterpret_cast<const uint32_t*>(in);
+  auto* o32 = reinterpret_cast<uint32_t*>(out);
+  size_t x = 0;
+  for (; x + n <= width; x += n) hn::StoreU(op(hn::LoadU(d, i32 + x)), d, o32 + x);
+  if (x == width) return;
+  HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / 4] = {};
+  const size_t bytes = (width - x) * 4;
+  std::memcpy(tail, in + 4 * x, bytes);
+  hn::Store(op(hn::Load(d, tail)), d, tail);
+  std::memcpy(out + 4 * x, tail, bytes);
+}
+
+template <class Op>
+HWY_INLINE void BlendRows(const PixelRows& r, const Op& op) {
+  for (int32_t y = 0; y < r.height; ++y)
+    BlendRow(r.src + y * r.srcStride, r.dst + y * r.dstStride, static_cast<size_t>(r.width), op);
+}
+
+}  // namespace tbt::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif  // TBT_PIXEL_LOOP_INL_H_
