@@ -1,0 +1,151 @@
+// Every vector blend against its scalar oracle, on every instruction set
+// compiled into this build: random sizes, positions covering every clipping
+// case, random bytes, and exhaustive sweeps of the small (s, d, a) domain.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pixel/simd_target.h"
+#include "pixel/tzr_bitmap.h"
+#include "reference/blit_reference.h"
+#include "support/every_target.h"
+
+namespace tbt {
+namespace {
+
+using reference::Image;
+
+struct Blend {
+  const char* name;
+  std::function<void(const TBT&, TBT&, int, int)> fast;
+  std::function<void(const uint8_t*, uint8_t*)> pixel;
+};
+
+std::vector<Blend> Blends() {
+  return {
+      {"DrawTransparent(255)", [](const TBT& s, TBT& d, int x, int y) { s.DrawTransparent(d, x, y, 255); },
+       [](const uint8_t* s, uint8_t* d) { reference::TransparentPixel(s, d, 255); }},
+      {"DrawTransparent(key)", [](const TBT& s, TBT& d, int x, int y) { s.DrawTransparent(d, x, y, 0xAB030201u); },
+       [](const uint8_t* s, uint8_t* d) { reference::TransparentPixel(s, d, 0xAB030201u); }},
+      {"DrawAlpha", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlpha(d, x, y); },
+       [](const uint8_t* s, uint8_t* d) { reference::AlphaPixel(s, d, s[3]); }},
+      {"DrawAlphaMMX", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaMMX(d, x, y); },
+       [](const uint8_t* s, uint8_t* d) { reference::AlphaMMXPixel(s, d); }},
+      {"DrawAlphaRange(0.5)", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaRange(d, x, y, 0.5); },
+       [](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, 127); }},
+      {"DrawAlphaRange(0.6)", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaRange(d, x, y, 0.6); },
+       [](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, 152); }},
+      {"DrawAlphaRange(1.0)", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaRange(d, x, y, 1.0); },
+       [](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, 255); }},
+  };
+}
+
+// Random bytes, with the key colour and alpha 0 and 255 planted often enough
+// to exercise every branch.
+void Randomise(TBT& b, std::mt19937& rng) {
+  for (int64_t i = 0; i < b.ByteCount(); ++i) b.Bits[i] = static_cast<uint8_t>(rng());
+  for (int64_t p = 0; p < int64_t{b.Width} * b.Height; ++p) {
+    uint8_t* px = b.Bits + 4 * p;
+    switch (rng() % 8) {
+      case 0: px[3] = 0; break;
+      case 1: px[3] = 255; break;
+      case 2: px[0] = 255, px[1] = 0, px[2] = 0; break;           // key 255
+      case 3: px[0] = 1, px[1] = 2, px[2] = 3; break;             // key 0xAB030201
+      default: break;
+    }
+  }
+}
+
+Image View(TBT& b) { return Image{b.Width, b.Height, b.Bits}; }
+
+// Positions that cover every clipping case along one axis.
+std::vector<int> Positions(int s, int d, std::mt19937& rng) {
+  std::vector<int> p = {0, -s, -s + 1, d, d - 1, -1, 1, d - s, (d - s) / 2, static_cast<int>(rng() % (d + s + 1)) - s};
+  return p;
+}
+
+TEST(BlendDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
+  ForEveryTarget([](const std::string& target) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 40; ++round) {
+      const int sw = rng() % 71, sh = rng() % 9, dw = rng() % 71, dh = rng() % 9;
+      TBT src, dst;
+      src.SetSize(sw, sh);
+      dst.SetSize(dw, dh);
+      Randomise(src, rng);
+      Randomise(dst, rng);
+      for (const int x : Positions(sw, dw, rng))
+        for (const int y : Positions(sh, dh, rng))
+          for (const Blend& blend : Blends()) {
+            TBT fast;
+            fast.Assign(dst);
+            std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
+            Image want{dw, dh, expected.data()};
+            reference::Blit(View(src), want, x, y, blend.pixel);
+            blend.fast(src, fast, x, y);
+            ASSERT_EQ(0, std::memcmp(expected.data(), fast.Bits, expected.size()))
+                << target << " " << blend.name << " src " << sw << "x" << sh << " dst " << dw << "x" << dh
+                << " at " << x << "," << y;
+          }
+    }
+  });
+}
+
+// All 256 x 256 x 256 (s, d, a) triples: one row of 65536 source pixels per
+// alpha, each pixel carrying one (s, d) pair in all three colour bytes and
+// d also in the destination alpha.
+TEST(BlendDifferential, ExhaustiveValueAndAlphaSweepOnEveryTarget) {
+  ForEveryTarget([](const std::string& target) {
+    TBT src, dst, fast;
+    src.SetSize(65536, 1);
+    dst.SetSize(65536, 1);
+    for (uint32_t a = 0; a < 256; ++a) {
+      for (uint32_t i = 0; i < 65536; ++i) {
+        const uint8_t s = static_cast<uint8_t>(i), d = static_cast<uint8_t>(i >> 8);
+        uint8_t* sp = src.Bits + 4 * i;
+        uint8_t* dp = dst.Bits + 4 * i;
+        sp[0] = sp[1] = sp[2] = s, sp[3] = static_cast<uint8_t>(a);
+        dp[0] = dp[1] = dp[2] = dp[3] = d;
+      }
+      for (const Blend& blend : Blends()) {
+        fast.Assign(dst);
+        std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
+        Image want{65536, 1, expected.data()};
+        reference::Blit(View(src), want, 0, 0, blend.pixel);
+        blend.fast(src, fast, 0, 0);
+        ASSERT_EQ(0, std::memcmp(expected.data(), fast.Bits, expected.size())) << target << " " << blend.name << " a=" << a;
+      }
+    }
+  });
+}
+
+// Every opacity byte o against the range blend's formula.
+TEST(BlendDifferential, AlphaRangeEveryOpacityOnEveryTarget) {
+  ForEveryTarget([](const std::string& target) {
+    std::mt19937 rng(7);
+    TBT src, dst;
+    src.SetSize(37, 5);
+    dst.SetSize(37, 5);
+    Randomise(src, rng);
+    Randomise(dst, rng);
+    for (int o = 0; o < 256; ++o) {
+      const double opacity = (o + 0.5) / 255.0;  // truncates to o
+      ASSERT_EQ(o, OpacityFactor(opacity));
+      TBT fast;
+      fast.Assign(dst);
+      std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
+      Image want{37, 5, expected.data()};
+      reference::Blit(View(src), want, 0, 0,
+                      [o](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, static_cast<uint32_t>(o)); });
+      src.DrawAlphaRange(fast, 0, 0, opacity);
+      ASSERT_EQ(0, std::memcmp(expected.data(), fast.Bits, expected.size())) << target << " o=" << o;
+    }
+  });
+}
+
+}  // namespace
+}  // namespace tbt
