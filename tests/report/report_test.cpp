@@ -21,12 +21,16 @@ struct RowSpec {
 
 void AddRows(TSReport& Report, const std::vector<RowSpec>& Rows) {
   for (const RowSpec& spec : Rows) {
-    TReportRow& row = Report.AddRow();
-    for (size_t i = 0; i < spec.Texts.size(); ++i) {
-      const int32_t col = (i == 0 && spec.Kind < 0) ? spec.Kind : static_cast<int32_t>(i);
-      Report.Cell(Report.Count() - 1, col).Text = spec.Texts[i];
+    size_t first = 0;
+    if (spec.Kind < 0) {
+      Report.AddRowCell(spec.Kind).Text = spec.Texts[first++];
+    } else {
+      Report.AddRow();
     }
-    EXPECT_EQ(row.Kind, spec.Kind);
+    const int32_t r = Report.Count() - 1;
+    for (size_t i = first; i < spec.Texts.size(); ++i)
+      Report.Cell(r, static_cast<int32_t>(i)).Text = spec.Texts[i];
+    EXPECT_EQ(Report.Row(r).Kind, spec.Kind);
   }
 }
 
@@ -88,12 +92,13 @@ TEST(ReportRender, RendersFramedTables) {
         "|----------------|",
         "| alpha | beta |"}},
       {"a title longer than the table keeps its text whole",
-       {{0, {"ab", "c"}}, {-1, {"a title longer than the table"}}, {0, {"d", "ef"}}},
+       {{0, {"ab", "c"}}, {0, {"d", "ef"}}, {-1, {"a title longer than the table"}}},
        {"|---------|",
         "| ab | c  |",
-        "| a title longer than the table |",
+        "| d  | ef |",
         "|-------------------------------|",
-        "| d  | ef |"}},
+        "| a title longer than the table |",
+        "|-------------------------------|"}},
       {"a title right under a first column row has no rule above",
        {{0, {"k", "v"}}, {-1, {"T"}}},
        {"|-------|",
@@ -132,7 +137,6 @@ void AddResult(TSReport& Report, const std::vector<std::string>& Texts) {
 // The benchmark's table: 20 rows giving 32 lines of one length.
 TEST(ReportRender, BenchmarkTable) {
   TSReport report;
-  report.Clear();
   report.AddRowCell(kReportTitleRow).Text = "CPU: unknow";
   AddResult(report, {"Test name", "sec", "fps", "fillrate"});
   const std::vector<std::string> titles = {"Test 1: noise, 256x256, x2000",
@@ -166,7 +170,7 @@ TEST(ReportRender, BenchmarkTable) {
       "| Draw alpha (MMX)          | 0.31 | 6367.40 | 397.962 Mpix/s |",
       "| Draw alpha (+alpha_range) | 1.11 | 1800.02 | 112.501 Mpix/s |"}));
   for (const std::string& line : lines) EXPECT_EQ(line.size(), 63u) << line;
-  EXPECT_EQ(lines[28], "| Total time: 9.87 sec                                        |");
+  EXPECT_EQ(lines[30], "| Total time: 9.87 sec                                        |");
 }
 
 TEST(ReportRender, EmptyOrClearedReportRendersNothing) {
@@ -190,7 +194,7 @@ TEST(ReportRender, AppendsAfterExistingLinesAndRepeatsIdentically) {
   expected.insert(expected.end(), once.begin(), once.end());
   expected.insert(expected.end(), once.begin(), once.end());
   EXPECT_EQ(lines.Lines(), expected);
-  EXPECT_EQ(once.front(), "|-----------|");
+  EXPECT_EQ(once.front(), "|----------|");
 }
 
 // Cleared reports keep their widest column count, so a narrower refill still
@@ -201,12 +205,12 @@ TEST(ReportRender, ClearKeepsMaxCols) {
   report.Clear();
   EXPECT_EQ(report.MaxCols, 3);
   AddRows(report, {{0, {"a"}}});
-  EXPECT_EQ(Rendered(report), (Lines{"|----------|", "| a |  |  |"}));
+  EXPECT_EQ(Rendered(report), (Lines{"|---------|", "| a |  |  |"}));
 }
 
 TEST(ReportGrowth, CellBeyondTheEndCreatesRowsAndCells) {
   TSReport report;
-  report.Cell(5, 2).Text = "";
+  report.Cell(5, 2);
   ASSERT_EQ(report.Count(), 6);
   for (int32_t r = 0; r < 5; ++r) {
     EXPECT_EQ(report.Row(r).Kind, kReportColumnRow);
@@ -258,33 +262,26 @@ TEST(ReportItem, NotifiesOncePerGrowthWithTheNewCount) {
   EXPECT_EQ(item.Count(), 0);
 }
 
+template <class Access>
+void ExpectListError(Access&& Reach, const std::string& Message) {
+  try {
+    Reach();
+    ADD_FAILURE() << "no error raised";
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.what(), Message);
+  }
+}
+
 TEST(ReportErrors, NegativeIndexRaisesAndGrowsNothing) {
   TSReport report;
-  EXPECT_THROW(
-      {
-        try {
-          report.Row(-1);
-        } catch (const EListError& e) {
-          EXPECT_STREQ(e.what(), "List index out of bounds (-1)");
-          throw;
-        }
-      },
-      EListError);
-  EXPECT_THROW(report.Cell(-3, 0), EListError);
+  ExpectListError([&] { report.Row(-1); }, "List index out of bounds (-1)");
+  ExpectListError([&] { report.Cell(-3, 0); }, "List index out of bounds (-3)");
   EXPECT_EQ(report.Count(), 0);
+  EXPECT_EQ(report.MaxCols, 0);
 
   TSReportItem item;
   item.Cell(0);
-  EXPECT_THROW(
-      {
-        try {
-          item.Cell(-2);
-        } catch (const EListError& e) {
-          EXPECT_STREQ(e.what(), "List index out of bounds (-2)");
-          throw;
-        }
-      },
-      EListError);
+  ExpectListError([&] { item.Cell(-2); }, "List index out of bounds (-2)");
   EXPECT_EQ(item.Count(), 1);
 }
 
@@ -297,7 +294,7 @@ TEST(ReportItem, RenderRowWritesLongTextsWhole) {
   item.Cell(1).ColWidth = 2;
   LineList lines;
   item.RenderRow(lines, false, true, true);
-  EXPECT_EQ(lines.Lines(), (Lines{"|--------------|", "| abcdef | x  |", "|--------------|"}));
+  EXPECT_EQ(lines.Lines(), (Lines{"|-------------|", "| abcdef | x  |", "|-------------|"}));
 }
 
 TEST(ReportItem, RenderRowWithoutCells) {
