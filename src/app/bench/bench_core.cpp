@@ -1,0 +1,151 @@
+#include "app/bench/bench_core.h"
+
+#include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "app/bench/cpu_name.h"
+#include "app/bench/number_text.h"
+#include "platform/numeric.h"
+#include "platform/random.h"
+
+namespace tbt {
+namespace {
+
+struct SyntheticTest {
+  const char* title;
+  int32_t width, height, count;
+};
+
+constexpr SyntheticTest kSyntheticTests[] = {
+    {"Test 1: noise, 256x256, x2000", 256, 256, 2000},
+    {"Test 2: noise, 512x512, x1000", 512, 512, 1000},
+    {"Test 3: noise, 1600x1200, x120", 1600, 1200, 120},
+};
+
+// fill := pixels x fps, truncated; saturated instead of overflowing.
+int64_t FillRate(int64_t pixels, double fps) {
+  const Extended fill = std::trunc(static_cast<Extended>(pixels) * fps);
+  if (fill >= static_cast<Extended>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(fill);
+}
+
+}  // namespace
+
+BenchCore::BenchCore(Counter& counter, const BenchOptions& options) : counter_(counter) {
+  if (options.Seed) SetRandomSeed(*options.Seed);
+  else Randomize();
+  CpuName = GetCpuName();
+}
+
+void BenchCore::RunAll() {
+  MemoRes.Clear();
+  Report.Clear();
+  int64_t frequency = 0;
+  if (!counter_.Frequency(frequency)) {
+    Report.Render(MemoRes);
+    return;
+  }
+  const int64_t start = counter_.Now();
+  MemoRes.Add("CPU: " + CpuName);
+  MemoRes.Add("=============================");
+  MemoRes.Add("Running...");
+  Report.AddRowCell(kReportTitleRow).Text = "CPU: " + CpuName;
+  TReportRow& header = Report.AddRow();
+  header.Item.Cell(0).Text = "Test name";
+  header.Item.Cell(1).Text = "sec";
+  header.Item.Cell(2).Text = "fps";
+  header.Item.Cell(3).Text = "fillrate";
+
+  for (const SyntheticTest& test : kSyntheticTests) {
+    MemoRes.Add(test.title);
+    Report.AddRowCell(kReportTitleRow).Text = test.title;
+    RunBlitTest(test.width, test.height, test.count);
+    MemoRes.Add("Done.");
+  }
+
+  const double total = static_cast<double>(counter_.Now() - start) / static_cast<double>(frequency);
+  Report.AddRowCell(kReportTitleRow).Text = "Total time: " + FormatNum(total, 2) + " sec";
+  MemoRes.Clear();
+  Report.Render(MemoRes);
+}
+
+void BenchCore::FillNoise(int32_t W, int32_t H) {
+  for (TBitmap* bmp : {&BmpSrc1, &BmpDst, &BmpSrc2}) {
+    bmp->SetWidth(W);
+    bmp->SetHeight(H);
+  }
+  for (TBitmap* bmp : {&BmpSrc1, &BmpDst, &BmpSrc2}) bmp->SetPixelFormat(PixelFormat::pf32bit);
+
+  // Twelve draws per pixel, in this order: bytes 0..2 of the first source,
+  // bytes 0..2 of the destination, byte 3 of each, then bytes 0..3 of the
+  // second source. One row's draws are taken under one lock.
+  const int32_t width = BmpSrc1.Width();
+  std::vector<uint8_t> draws(static_cast<size_t>(width) * 12);
+  for (int32_t r = 0; r < BmpSrc1.Height(); ++r) {
+    RandomFill(255, std::span<uint8_t>(draws));
+    uint8_t* s1 = BmpSrc1.ScanLine(r);
+    uint8_t* d = BmpDst.ScanLine(r);
+    uint8_t* s2 = BmpSrc2.ScanLine(r);
+    const uint8_t* n = draws.data();
+    for (int32_t i = 0; i < width; ++i, n += 12, s1 += 4, d += 4, s2 += 4) {
+      s1[0] = n[0], s1[1] = n[1], s1[2] = n[2];
+      d[0] = n[3], d[1] = n[4], d[2] = n[5];
+      s1[3] = n[6];
+      d[3] = n[7];
+      s2[0] = n[8], s2[1] = n[9], s2[2] = n[10], s2[3] = n[11];
+    }
+  }
+}
+
+void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
+  FillNoise(W, H);
+  int64_t frequency = 0;
+  if (!counter_.Frequency(frequency)) return;
+  TbtSrc1.LoadFromBitmap(BmpSrc1);
+  TbtSrc2.LoadFromBitmap(BmpSrc2);
+  TbtDst.LoadFromBitmap(BmpDst);
+  const int64_t pixels = int64_t{BmpSrc1.Width()} * BmpSrc1.Height();
+  const int32_t repeats = Count / 2;
+
+  // Each phase times only its draw loop; the loop calls the blend directly
+  // with constant arguments.
+  const auto phase = [&](const char* name, bool restore, auto drawFirst, auto drawSecond) {
+    if (restore) TbtDst.LoadFromBitmap(BmpDst);
+    const int64_t t0 = counter_.Now();
+    for (int32_t i = 0; i < repeats; ++i) {
+      drawFirst(TbtSrc1);
+      drawSecond(TbtSrc2);
+    }
+    const int64_t t1 = counter_.Now();
+    AddResultRow(name, t1 - t0, frequency, Count, pixels);
+  };
+  const auto transparent = [&](const TBT& src) { src.DrawTransparent(TbtDst, 0, 0, 255); };
+  const auto alpha = [&](const TBT& src) { src.DrawAlpha(TbtDst, 0, 0); };
+  const auto alphaMMX = [&](const TBT& src) { src.DrawAlphaMMX(TbtDst, 0, 0); };
+  phase("Draw (transparent color)", false, transparent, transparent);
+  phase("Draw alpha", true, alpha, alpha);
+  phase("Draw alpha (MMX)", true, alphaMMX, alphaMMX);
+  phase("Draw alpha (+alpha_range)", true, [&](const TBT& src) { src.DrawAlphaRange(TbtDst, 0, 0, 0.5); },
+        [&](const TBT& src) { src.DrawAlphaRange(TbtDst, 0, 0, 0.7); });
+}
+
+void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count,
+                             int64_t pixels) {
+  const double seconds = static_cast<double>(ticks) / static_cast<double>(frequency);
+  TReportRow& row = Report.AddRow();
+  row.Item.Cell(0).Text = name;
+  row.Item.Cell(1).Text = FormatNum(seconds, 2);
+  if (seconds > 0) {
+    const double fps = count / seconds;
+    row.Item.Cell(2).Text = FormatNum(fps, 2);
+    row.Item.Cell(3).Text = PixRateText(FillRate(pixels, fps));
+  } else {
+    // Too short to measure: no rate can be given.
+    row.Item.Cell(2).Text = kNoRateText;
+    row.Item.Cell(3).Text = kNoRateText;
+  }
+}
+
+}  // namespace tbt

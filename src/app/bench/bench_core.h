@@ -1,0 +1,55 @@
+// The benchmark window's state and actions, without any toolkit: what the
+// window makes when it is created, the "Go" run with its synthetic noise
+// tests, and the text table it leaves in the memo. The window and the
+// command line are thin shells over this class.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pixel/tzr_bitmap.h"
+#include "platform/bitmap.h"
+#include "platform/counter.h"
+#include "platform/line_list.h"
+#include "report/tzr_report.h"
+
+namespace tbt {
+
+struct BenchOptions {
+  // A fixed seed makes the whole run reproducible; none seeds from the clock.
+  std::optional<uint64_t> Seed;
+};
+
+class BenchCore {
+ public:
+  // The window's creation: bitmaps, the one seeding of the generator,
+  // buffers, the processor name and the report.
+  BenchCore(Counter& counter, const BenchOptions& options = {});
+  BenchCore(const BenchCore&) = delete;
+  BenchCore& operator=(const BenchCore&) = delete;
+
+  // The "Go" action: runs every test and leaves the rendered table in
+  // MemoRes (nothing when there is no high-resolution counter). An error
+  // leaves at once, with the progress lines written so far in MemoRes.
+  void RunAll();
+  // Sizes the three noise bitmaps and fills them with random bytes 0..254.
+  void FillNoise(int32_t W, int32_t H);
+  // One synthetic test: adds four result rows to Report.
+  void RunBlitTest(int32_t W, int32_t H, int32_t Count);
+
+  LineList MemoRes;  // the window's text pane
+
+  TBitmap BmpSrc1, BmpDst, BmpSrc2, BmpFrame;
+  std::string CpuName;
+  TBT TbtSrc1, TbtSrc2, TbtDst;
+  TSReport Report;
+
+ private:
+  // Adds one result row: name, seconds, fps and fill rate.
+  void AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count, int64_t pixels);
+
+  Counter& counter_;
+};
+
+}  // namespace tbt
