@@ -1,0 +1,105 @@
+#include "app/bench/bench_core.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/random.h"
+#include "support/fake_counter.h"
+
+namespace tbt {
+namespace {
+
+std::vector<std::string> Cells(const TReportRow& row) {
+  std::vector<std::string> cells;
+  for (int32_t c = 0; c < row.Item.Count(); ++c) cells.push_back(row.Item.Cells.Get(c).Text);
+  return cells;
+}
+
+TEST(BenchCore, RunAllRendersTheWholeTableWithLinesOfOneLength) {
+  FakeCounter counter;
+  BenchCore core(counter, {.Seed = 1});
+  core.RunAll();
+  const auto& lines = core.MemoRes.Lines();
+  ASSERT_EQ(28u, lines.size());
+  for (const std::string& line : lines) EXPECT_EQ(lines[0].size(), line.size()) << line;
+  EXPECT_EQ("| CPU: " + core.CpuName, lines[1].substr(0, 7 + core.CpuName.size()));
+  EXPECT_EQ(0u, lines[3].find("| Test name "));
+  EXPECT_EQ(0u, lines[5].find("| Test 1: noise, 256x256, x2000 "));
+  EXPECT_EQ(0u, lines[12].find("| Test 2: noise, 512x512, x1000 "));
+  EXPECT_EQ(0u, lines[19].find("| Test 3: noise, 1600x1200, x120 "));
+  EXPECT_EQ(0u, lines[26].find("| Total time: "));
+  // Each phase spans one fake tick of 1 ms: 2000 draws per 1 ms.
+  EXPECT_EQ((std::vector<std::string>{"Draw alpha (MMX)", "0.00", "2000000.00", "122.070 Gpix/s"}),
+            Cells(core.Report.Row(5)));
+
+  core.RunAll();  // a second run starts afresh
+  EXPECT_EQ(28, core.MemoRes.Count());
+}
+
+TEST(BenchCore, NoCounterMeansNothingMeasuredAndAnEmptyMemo) {
+  FakeCounter counter(1000, 1'000'000, /*present=*/false);
+  BenchCore core(counter, {.Seed = 1});
+  core.MemoRes.Add("old");
+  core.RunAll();
+  EXPECT_EQ(0, core.MemoRes.Count());
+  EXPECT_EQ(0, core.Report.Count());
+  core.RunBlitTest(4, 4, 2);  // fills the noise, adds no row
+  EXPECT_EQ(4, core.BmpSrc1.Width());
+  EXPECT_EQ(0, core.Report.Count());
+}
+
+// Bytes of one pixel in the three noise bitmaps come from twelve draws in a
+// fixed order, and no byte ever reaches 255.
+TEST(BenchCore, FillNoiseTakesTwelveDrawsPerPixelInOrder) {
+  FakeCounter counter;
+  BenchCore core(counter, {.Seed = 1});
+  SetRandomSeed(99);
+  core.FillNoise(3, 2);
+  SetRandomSeed(99);
+  for (int r = 0; r < 2; ++r)
+    for (int i = 0; i < 3; ++i) {
+      int32_t n[12];
+      for (int32_t& v : n) v = Random(255);
+      const uint8_t* s1 = core.BmpSrc1.ScanLine(r) + 4 * i;
+      const uint8_t* d = core.BmpDst.ScanLine(r) + 4 * i;
+      const uint8_t* s2 = core.BmpSrc2.ScanLine(r) + 4 * i;
+      const int32_t got[12] = {s1[0], s1[1], s1[2], d[0], d[1], d[2], s1[3], d[3], s2[0], s2[1], s2[2], s2[3]};
+      for (int k = 0; k < 12; ++k) ASSERT_EQ(n[k], got[k]) << "pixel " << i << "," << r << " draw " << k;
+    }
+  EXPECT_EQ(PixelFormat::pf32bit, core.BmpDst.GetPixelFormat());
+}
+
+// The destination after the last phase shows how many draws were made:
+// Count div 2 repetitions of both sources, from the restored noise. The fps
+// still divides the nominal Count.
+TEST(BenchCore, RunBlitTestDrawsCountDivTwoRepetitionsAndReportsNominalFps) {
+  for (const int32_t count : {0, 1, 5}) {
+    FakeCounter counter;
+    BenchCore core(counter, {.Seed = 3});
+    core.RunBlitTest(5, 3, count);
+    TBT src1, src2, expected;
+    src1.LoadFromBitmap(core.BmpSrc1);
+    src2.LoadFromBitmap(core.BmpSrc2);
+    expected.LoadFromBitmap(core.BmpDst);
+    for (int i = 0; i < count / 2; ++i) {
+      src1.DrawAlphaRange(expected, 0, 0, 0.5);
+      src2.DrawAlphaRange(expected, 0, 0, 0.7);
+    }
+    ASSERT_EQ(0, std::memcmp(expected.Bits, core.TbtDst.Bits, 60)) << count;
+    ASSERT_EQ(4, core.Report.Count());
+    const char* fps[] = {"0.00", "1000.00", "", "", "", "5000.00"};
+    EXPECT_EQ(fps[count], Cells(core.Report.Row(3))[2]) << count;
+  }
+}
+
+TEST(BenchCore, AZeroMeasuredTimeShowsNoRate) {
+  FakeCounter counter(/*ticksPerRead=*/0);
+  BenchCore core(counter, {.Seed = 1});
+  core.RunBlitTest(4, 4, 2);
+  EXPECT_EQ((std::vector<std::string>{"Draw alpha", "0.00", "n/a", "n/a"}), Cells(core.Report.Row(1)));
+}
+
+}  // namespace
+}  // namespace tbt
