@@ -51,8 +51,9 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec w32) {
   const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(s16), w), hn::MulHigh(hn::ShiftLeft<8>(dst16), wInv));
   const auto odd = hn::Add(hn::MulHigh(hn::And(s16, hiByte), w), hn::MulHigh(hn::And(dst16, hiByte), wInv));
   const PixelVec rgb = hn::BitCast(d32, hn::Or(even, hn::ShiftLeft<8>(odd)));
-  const PixelVec blended = hn::Or(hn::And(rgb, hn::Set(d32, 0x00FFFFFFu)), hn::And(d, hn::Set(d32, 0xFF000000u)));
-  return hn::IfThenElse(w32 == hn::Zero(d32), d, blended);
+  // One select keeps the destination's alpha byte and every pixel with w = 0.
+  const PixelVec keep = hn::Or(hn::VecFromMask(d32, w32 == hn::Zero(d32)), hn::Set(d32, 0xFF000000u));
+  return hn::IfVecThenElse(keep, d, rgb);
 }
 
 void DrawAlphaRowsT(const PixelRows& rows) {
