@@ -1,0 +1,101 @@
+#include "app/gui/form_main.h"
+
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <utility>
+
+#include "platform/executable_folder.h"
+
+namespace tbt {
+namespace {
+
+// The layout's fonts are 11 pixels high; the families fall back to the
+// system's, the memo's monospaced so that the table's columns line up.
+QFont LayoutFont(QFontDatabase::SystemFont kind) {
+  QFont font = QFontDatabase::systemFont(kind);
+  font.setPixelSize(11);
+  return font;
+}
+
+}  // namespace
+
+FormMain::FormMain(CoreFactory makeCore, UserPrompts prompts, QWidget* parent)
+    : QWidget(parent),
+      MemoRes(new QPlainTextEdit(this)),
+      BOK(new QPushButton(this)),
+      BgetCadr(new QPushButton(this)),
+      SD(std::move(prompts.RunSaveDialog)),
+      makeCore_(std::move(makeCore)),
+      showError_(std::move(prompts.ShowError)) {
+  setObjectName("FormMain");
+  setWindowTitle("Bench TBT");
+  // A fixed border with system menu and minimise; the system menu brings the
+  // close button along, as the desktop's own windows have it.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(586, 315);
+  move(285, 310);
+  setFont(LayoutFont(QFontDatabase::GeneralFont));
+
+  MemoRes->setObjectName("MemoRes");
+  MemoRes->setGeometry(8, 8, 569, 265);
+  MemoRes->setFont(LayoutFont(QFontDatabase::FixedFont));
+  MemoRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MemoRes->setReadOnly(true);
+  MemoRes->setPlainText("MemoRes");
+
+  BOK->setObjectName("BOK");
+  BOK->setText("Go");
+  BOK->setGeometry(504, 280, 75, 25);
+  connect(BOK, &QPushButton::clicked, this, &FormMain::BOKClick);
+
+  BgetCadr->setObjectName("BgetCadr");
+  BgetCadr->setText("game test save to BMP");
+  BgetCadr->setGeometry(8, 280, 161, 25);
+  // BgetCadrClick is connected here once the game scene can export a frame.
+
+  setTabOrder(MemoRes, BOK);
+  setTabOrder(BOK, BgetCadr);
+
+  SD.DefaultExt = "bmp";
+  SD.Filters = {"bmp (*.bmp)", "all (*.*)"};
+
+  FormCreate();
+}
+
+FormMain::~FormMain() = default;
+
+void FormMain::FormCreate() {
+  try {
+    core_ = makeCore_();
+    MirrorMemo();
+    SD.InitialDir = QString::fromStdString(ExecutableFolder());
+  } catch (const std::exception& e) {
+    createError_ = std::current_exception();
+    ShowError(e);
+  }
+}
+
+void FormMain::BOKClick() {
+  try {
+    if (!core_) std::rethrow_exception(createError_);
+    core_->RunAll();
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+}
+
+void FormMain::MirrorMemo() {
+  core_->MemoRes.OnClear = [this] { MemoRes->clear(); };
+  core_->MemoRes.OnAdd = [this](const std::string& line) {
+    MemoRes->appendPlainText(QString::fromStdString(line));
+    // A run keeps the event loop waiting: paint now so that progress shows.
+    MemoRes->viewport()->repaint();
+  };
+}
+
+void FormMain::ShowError(const std::exception& e) { showError_(this, QString::fromUtf8(e.what())); }
+
+}  // namespace tbt

@@ -1,0 +1,52 @@
+// The benchmark window: the memo, "Go" and the frame-export button, bound to
+// the toolkit-free BenchCore. The window only shows what the core writes and
+// the errors that end an action; all measuring happens in the core.
+#pragma once
+
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "app/bench/bench_core.h"
+#include "app/gui/save_dialog.h"
+#include "app/gui/user_prompts.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tbt {
+
+class FormMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Makes the window's state; called once, by FormCreate.
+  using CoreFactory = std::function<std::unique_ptr<BenchCore>()>;
+
+  // Lays the controls out, then runs FormCreate. An error out of FormCreate
+  // is shown and the window is still made.
+  explicit FormMain(CoreFactory makeCore, UserPrompts prompts = {}, QWidget* parent = nullptr);
+  ~FormMain() override;
+
+  QPlainTextEdit* const MemoRes;
+  QPushButton* const BOK;
+  QPushButton* const BgetCadr;
+  SaveDialog SD;
+
+ private:
+  void FormCreate();
+  void BOKClick();
+  // Lets the memo show every line the core writes, as it is written.
+  void MirrorMemo();
+  void ShowError(const std::exception& e);
+
+  CoreFactory makeCore_;
+  ErrorPresenter showError_;
+  std::unique_ptr<BenchCore> core_;
+  // Why FormCreate failed; "Go" shows it again instead of running.
+  std::exception_ptr createError_;
+};
+
+}  // namespace tbt

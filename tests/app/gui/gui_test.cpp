@@ -1,0 +1,236 @@
+// The benchmark window: its layout, "Go" showing the core's lines as they
+// come and the table after the run, errors shown without ending the window,
+// and the save dialog's settings.
+#include <QDir>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/bench/bench_core.h"
+#include "app/gui/form_main.h"
+#include "app/gui/save_dialog.h"
+#include "platform/errors.h"
+#include "support/fake_counter.h"
+
+namespace {
+
+// The fake counter with a hook on every read of the clock, so that a test can
+// look at the window in the middle of a run or make the run fail there.
+class HookedCounter final : public tbt::Counter {
+ public:
+  tbt::FakeCounter Clock;
+  std::function<void(int read)> OnRead;
+
+  bool Frequency(int64_t& ticksPerSecond) const override { return Clock.Frequency(ticksPerSecond); }
+  int64_t Now() override {
+    if (OnRead) OnRead(++reads_);
+    return Clock.Now();
+  }
+
+ private:
+  int reads_ = 0;
+};
+
+QStringList LinesOf(const QString& text) { return text.isEmpty() ? QStringList() : text.split('\n'); }
+
+QStringList ToQt(const std::vector<std::string>& lines) {
+  QStringList result;
+  for (const std::string& line : lines) result << QString::fromStdString(line);
+  return result;
+}
+
+// The window over a core timed by the hooked counter; errors it shows are
+// collected instead of opening a message box.
+struct Window {
+  HookedCounter counter;
+  tbt::BenchCore* core = nullptr;
+  QStringList errors;
+  tbt::FormMain form;
+
+  Window() : Window([this] { return MakeCore(); }) {}
+  explicit Window(tbt::FormMain::CoreFactory makeCore)
+      : form(std::move(makeCore), {.ShowError = [this](QWidget*, const QString& m) { errors << m; }}) {}
+
+  std::unique_ptr<tbt::BenchCore> MakeCore() {
+    auto made = std::make_unique<tbt::BenchCore>(counter, tbt::BenchOptions{.Seed = 1});
+    core = made.get();
+    return made;
+  }
+  QStringList Memo() const { return LinesOf(form.MemoRes->toPlainText()); }
+  void ClickGo() { QTest::mouseClick(form.findChild<QPushButton*>("BOK"), Qt::LeftButton); }
+};
+
+}  // namespace
+
+class GuiTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void windowHasTheFixedLayout() {
+    Window w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QCOMPARE(w.form.windowTitle(), QString("Bench TBT"));
+    QCOMPARE(w.form.pos(), QPoint(285, 310));
+    QCOMPARE(w.form.size(), QSize(586, 315));
+    QCOMPARE(w.form.minimumSize(), w.form.size());
+    QCOMPARE(w.form.maximumSize(), w.form.size());
+    const Qt::WindowFlags flags = w.form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    const auto* memo = w.form.findChild<QPlainTextEdit*>("MemoRes");
+    QVERIFY(memo);
+    QCOMPARE(memo->geometry(), QRect(8, 8, 569, 265));
+    QCOMPARE(memo->toPlainText(), QString("MemoRes"));
+    QVERIFY(memo->verticalScrollBar()->isVisible());
+    QVERIFY(QFontInfo(memo->font()).fixedPitch());
+    QCOMPARE(QFontInfo(memo->font()).pixelSize(), 11);
+
+    struct Button {
+      const char* name;
+      QString text;
+      QRect geometry;
+    };
+    for (const Button& b : {Button{"BOK", "Go", QRect(504, 280, 75, 25)},
+                            Button{"BgetCadr", "game test save to BMP", QRect(8, 280, 161, 25)}}) {
+      const auto* button = w.form.findChild<QPushButton*>(b.name);
+      QVERIFY2(button, b.name);
+      QCOMPARE(button->text(), b.text);
+      QCOMPARE(button->geometry(), b.geometry);
+    }
+  }
+
+  void tabMovesFromMemoToGoToExport() {
+    Window w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    w.form.MemoRes->setFocus();
+    for (const char* next : {"BOK", "BgetCadr"}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
+    }
+  }
+
+  void goShowsProgressThenTheTable() {
+    Window w;
+    // The second clock read opens the first timed phase: by then the memo
+    // has been cleared and shows the progress lines written so far.
+    QStringList duringRun;
+    w.counter.OnRead = [&](int read) {
+      if (read == 2) duringRun = w.Memo();
+    };
+    w.ClickGo();
+
+    QVERIFY(w.errors.isEmpty());
+    const QString cpu = QString::fromStdString("CPU: " + w.core->CpuName);
+    QCOMPARE(duringRun, QStringList({cpu, QString(29, '='), "Running...", "Test 1: noise, 256x256, x2000"}));
+
+    const QStringList memo = w.Memo();
+    QCOMPARE(memo, ToQt(w.core->MemoRes.Lines()));
+    QCOMPARE(memo.size(), 28);
+    QVERIFY(memo.first().startsWith("|---"));
+    for (const QString& line : memo) QCOMPARE(line.size(), memo.first().size());
+    // Every title of the run heads a row of the table.
+    const auto hasRow = [&](const QString& title) {
+      return std::any_of(memo.begin(), memo.end(), [&](const QString& line) { return line.startsWith("| " + title); });
+    };
+    for (const QString& title : {cpu, QString("Test 1: noise, 256x256, x2000"), QString("Test 2: noise, 512x512, x1000"),
+                                 QString("Test 3: noise, 1600x1200, x120"), QString("Total time: ")})
+      QVERIFY2(hasRow(title), qPrintable(title));
+  }
+
+  void errorInRunIsShownAndTheWindowGoesOn() {
+    Window w;
+    w.form.show();
+    w.counter.OnRead = [](int read) {
+      if (read == 2) throw tbt::EListError(7);
+    };
+    w.ClickGo();
+    QCOMPARE(w.errors, QStringList({"List index out of bounds (7)"}));
+    // The memo keeps the progress lines written up to the failure.
+    QCOMPARE(w.Memo(), ToQt(w.core->MemoRes.Lines()));
+    QCOMPARE(w.Memo().last(), QString("Test 1: noise, 256x256, x2000"));
+
+    // The next "Go" starts afresh; without a counter it leaves the memo empty.
+    w.counter.Clock = tbt::FakeCounter(1000, 1'000'000, false);
+    w.ClickGo();
+    QVERIFY(w.form.isVisible());
+    QCOMPARE(w.errors.size(), 1);
+    QCOMPARE(w.form.MemoRes->toPlainText(), QString());
+  }
+
+  void errorAtCreationIsShownAndTheWindowIsStillMade() {
+    Window w([]() -> std::unique_ptr<tbt::BenchCore> { throw tbt::Exception("no core"); });
+    QCOMPARE(w.errors, QStringList({"no core"}));
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QCOMPARE(w.form.MemoRes->toPlainText(), QString("MemoRes"));
+    // "Go" has nothing to run and names the reason again.
+    w.ClickGo();
+    QCOMPARE(w.errors, QStringList({"no core", "no core"}));
+  }
+
+  void saveDialogStartsInTheProgramsFolder() {
+    Window w;
+    QCOMPARE(w.form.SD.DefaultExt, QString("bmp"));
+    QCOMPARE(w.form.SD.Filters, QStringList({"bmp (*.bmp)", "all (*.*)"}));
+    QCOMPARE(QDir(w.form.SD.InitialDir), QDir(QCoreApplication::applicationDirPath()));
+
+    const std::unique_ptr<QFileDialog> dialog = tbt::MakeFileDialog(w.form.SD, &w.form);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->defaultSuffix(), QString("bmp"));
+    QCOMPARE(dialog->nameFilters(), w.form.SD.Filters);
+    QCOMPARE(dialog->selectedNameFilter(), QString("bmp (*.bmp)"));
+    QCOMPARE(dialog->directory(), QDir(w.form.SD.InitialDir));
+  }
+
+  void fileDialogAddsTheDefaultExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("name without extension") << "frame" << true << "frame.bmp";
+    QTest::newRow("name with extension") << "frame.png" << true << "frame.png";
+    QTest::newRow("cancelled") << "frame" << false << "";
+  }
+
+  void fileDialogAddsTheDefaultExtension() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QString, chosen);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    tbt::SaveDialog settings(tbt::RunFileDialog);
+    settings.DefaultExt = "bmp";
+    settings.Filters = {"bmp (*.bmp)", "all (*.*)"};
+    settings.InitialDir = folder.path();
+
+    // Answers the dialog once it is up, as a user would.
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      dialog->selectFile(typed);
+      // QFileDialog hides the override it applies on accept; reach it through QDialog.
+      QDialog* asked = dialog;
+      if (accept) asked->accept();
+      else asked->reject();
+    });
+    const std::optional<QString> result = settings.Execute(nullptr);
+    if (chosen.isEmpty()) QVERIFY(!result);
+    else QCOMPARE(result.value_or(""), QDir(folder.path()).filePath(chosen));
+  }
+};
+
+QTEST_MAIN(GuiTest)
+#include "gui_test.moc"
