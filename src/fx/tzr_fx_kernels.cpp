@@ -22,6 +22,11 @@ using IndexVec = hn::Vec<IndexTag>;
 // 16-entry slices: the high nibble of a byte picks the slice by comparison,
 // the low nibble the entry by a byte shuffle.
 void ApplyCurvePixelsT(uint8_t* pixels, size_t count, const uint8_t* table) {
+#if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
+  // The portable targets emulate every byte shuffle lane by lane; plain
+  // lookups are hundreds of times faster there.
+  for (size_t i = 0; i < 4 * count; ++i) pixels[i] = table[pixels[i]];
+#else
   const ByteTag d8;
   ByteVec slices[16];
   for (size_t k = 0; k < 16; ++k) slices[k] = hn::LoadDup128(d8, table + 16 * k);
@@ -35,6 +40,7 @@ void ApplyCurvePixelsT(uint8_t* pixels, size_t count, const uint8_t* table) {
       out = hn::IfThenElse(hi == hn::Set(d8, static_cast<uint8_t>(16 * k)), hn::TableLookupBytes(slices[k], lo), out);
     return hn::BitCast(PixelTag(), out);
   });
+#endif
 }
 
 // R, G, B = (R + 4 * G + 3 * B) >> 3; alpha kept.
