@@ -113,7 +113,7 @@ void TBTFX::MakeBumpMap(TBT& Bitmap, int8_t Brightness, int8_t Contrast, int8_t 
   TBT heights;
   heights.Assign(Bitmap);
   ApplyCurve(heights, ComposeCurves(BrightnessCurve(Brightness), ContrastCurve(Contrast)));
-  AddNoise(heights, Noise, true);
+  AddNoise(heights, Noise, true);  // a negative Noise adds none, as AddNoise says
   kernels::BumpSlopes(heights.Bits, Bitmap.Bits, Bitmap.Width, Bitmap.Height);
 }
 
