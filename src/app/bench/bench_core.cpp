@@ -42,6 +42,7 @@ BenchCore::BenchCore(Counter& counter, const BenchOptions& options) : counter_(c
 void BenchCore::RunAll() {
   MemoRes.Clear();
   Report.Clear();
+  Results.clear();
   int64_t frequency = 0;
   if (!counter_.Frequency(frequency)) {
     Report.Render(MemoRes);
@@ -61,6 +62,7 @@ void BenchCore::RunAll() {
   for (const SyntheticTest& test : kSyntheticTests) {
     MemoRes.Add(test.title);
     Report.AddRowCell(kReportTitleRow).Text = test.title;
+    currentTest_ = test.title;
     RunBlitTest(test.width, test.height, test.count);
     MemoRes.Add("Done.");
   }
@@ -134,6 +136,7 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
 void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count,
                              int64_t pixels) {
   const double seconds = static_cast<double>(ticks) / static_cast<double>(frequency);
+  Results.push_back({currentTest_, name, pixels, count, seconds, seconds > 0 ? count / seconds : 0});
   TReportRow& row = Report.AddRow();
   row.Item.Cell(0).Text = name;
   row.Item.Cell(1).Text = FormatNum(seconds, 2);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pixel/tzr_bitmap.h"
 #include "platform/bitmap.h"
@@ -19,6 +20,16 @@ namespace tbt {
 struct BenchOptions {
   // A fixed seed makes the whole run reproducible; none seeds from the clock.
   std::optional<uint64_t> Seed;
+};
+
+// One measured row, as numbers.
+struct RowResult {
+  std::string Test;     // the test's title
+  std::string Routine;  // the row's name
+  int64_t Pixels = 0;   // pixels per draw; 0 where there is no fill rate
+  int32_t Count = 0;    // nominal draws or frames
+  double Seconds = 0;
+  double Fps = 0;       // 0 when the time was too short to measure
 };
 
 class BenchCore {
@@ -44,12 +55,14 @@ class BenchCore {
   std::string CpuName;
   TBT TbtSrc1, TbtSrc2, TbtDst;
   TSReport Report;
+  std::vector<RowResult> Results;  // the rows of the last run, in order
 
  private:
   // Adds one result row: name, seconds, fps and fill rate.
   void AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count, int64_t pixels);
 
   Counter& counter_;
+  std::string currentTest_;
 };
 
 }  // namespace tbt

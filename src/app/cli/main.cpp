@@ -2,14 +2,16 @@
 // standard error as they come, the result table to standard output.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/bench/bench_core.h"
+#include "app/cli/speedup_table.h"
 #include "pixel/simd_target.h"
 #include "platform/counter.h"
-#include "platform/errors.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -17,6 +19,19 @@ std::string JoinTargets() {
   std::string names;
   for (const std::string& t : tbt::AvailableTargets()) names += (names.empty() ? "" : ", ") + t;
   return names;
+}
+
+// Streams the memo's progress lines to standard error until the run clears
+// them to render the table.
+void ShowProgressOnStderr(tbt::LineList& memo) {
+  auto progressLines = std::make_shared<int>(0);
+  auto progressDone = std::make_shared<bool>(false);
+  memo.OnAdd = [=](const std::string& line) {
+    if (*progressDone) return;
+    std::cerr << line << std::endl;
+    ++*progressLines;
+  };
+  memo.OnClear = [=] { *progressDone = *progressLines > 0; };
 }
 
 }  // namespace
@@ -27,31 +42,36 @@ int main(int argc, char** argv) {
   tbt::BenchOptions options;
   app.add_option("--seed", options.Seed, "Seed of the random generator: the same seed gives the same run");
   std::string isa;
-  app.add_option("--isa", isa, "Instruction set of the vector kernels: one of " + JoinTargets())
+  app.add_option("--isa", isa,
+                 "Instruction set of the vector kernels: one of " + JoinTargets() +
+                     ", or all: one run on each, then the speed-up of every row over scalar")
       ->check([](const std::string& name) {
+        if (name == "all") return std::string();
         for (const std::string& t : tbt::AvailableTargets())
           if (t == name) return std::string();
-        return "not available here; choose one of " + JoinTargets();
+        return "not available here; choose one of " + JoinTargets() + ", all";
       });
   CLI11_PARSE(app, argc, argv);
 
-  if (!isa.empty()) tbt::SelectTarget(isa);
+  std::vector<std::string> targets = {isa};
+  if (isa == "all") targets = tbt::AvailableTargets();
+  else if (isa.empty()) targets = {tbt::ActiveTarget()};
+
   try {
     tbt::MonotonicCounter counter;
     tbt::BenchCore core(counter, options);
-    // The memo shows progress lines until the run clears it to render the
-    // table: those stream to standard error, the table goes to standard out.
-    bool progressDone = false;
-    int progressLines = 0;
-    core.MemoRes.OnAdd = [&](const std::string& line) {
-      if (progressDone) return;
-      std::cerr << line << std::endl;
-      ++progressLines;
-    };
-    core.MemoRes.OnClear = [&] { progressDone = progressLines > 0; };
-    std::cerr << "Instruction set: " << tbt::ActiveTarget() << std::endl;
-    core.RunAll();
-    for (const std::string& line : core.MemoRes.Lines()) std::cout << line << '\n';
+    std::vector<tbt::TargetRun> runs;
+    for (const std::string& target : targets) {
+      tbt::SelectTarget(target);
+      if (options.Seed) tbt::SetRandomSeed(*options.Seed);  // every target sees the same noise
+      ShowProgressOnStderr(core.MemoRes);
+      std::cerr << "Instruction set: " << tbt::ActiveTarget() << std::endl;
+      core.RunAll();
+      for (const std::string& line : core.MemoRes.Lines()) std::cout << line << '\n';
+      runs.push_back({target, core.Results});
+    }
+    if (runs.size() > 1)
+      for (const std::string& line : tbt::SpeedupTable(runs, "scalar")) std::cout << line << '\n';
     std::cout.flush();
     return 0;
   } catch (const std::exception& e) {
