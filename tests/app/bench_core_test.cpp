@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "support/every_target.h"
 #include "support/fake_counter.h"
 
 namespace tbt {
@@ -92,6 +93,23 @@ TEST(BenchCore, RunBlitTestDrawsCountDivTwoRepetitionsAndReportsNominalFps) {
     const char* fps[] = {"0.00", "1000.00", "", "", "", "5000.00"};
     EXPECT_EQ(fps[count], Cells(core.Report.Row(3))[2]) << count;
   }
+}
+
+// The same seed gives the same work on every instruction set: each row's
+// checksum of its destination is identical, and differs between rows.
+TEST(BenchCore, WorkChecksumsAgreeOnEveryTarget) {
+  std::vector<uint64_t> first;
+  ForEveryTarget([&](const std::string& target) {
+    FakeCounter counter;
+    BenchCore core(counter, {.Seed = 11});
+    core.RunBlitTest(37, 5, 6);
+    std::vector<uint64_t> sums;
+    for (const RowResult& r : core.Results) sums.push_back(r.Checksum);
+    if (first.empty()) first = sums;
+    EXPECT_EQ(first, sums) << target;
+  });
+  ASSERT_EQ(4u, first.size());
+  EXPECT_NE(first[1], first[2]);  // the two blends leave different images
 }
 
 TEST(BenchCore, AZeroMeasuredTimeShowsNoRate) {

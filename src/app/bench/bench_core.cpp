@@ -7,6 +7,7 @@
 
 #include "app/bench/cpu_name.h"
 #include "app/bench/number_text.h"
+#include "app/bench/work_checksum.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
 
@@ -121,7 +122,7 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
       drawSecond(TbtSrc2);
     }
     const int64_t t1 = counter_.Now();
-    AddResultRow(name, t1 - t0, frequency, Count, pixels);
+    AddResultRow(name, t1 - t0, frequency, Count, pixels, TbtDst);
   };
   const auto transparent = [&](const TBT& src) { src.DrawTransparent(TbtDst, 0, 0, 255); };
   const auto alpha = [&](const TBT& src) { src.DrawAlpha(TbtDst, 0, 0); };
@@ -134,9 +135,10 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
 }
 
 void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count,
-                             int64_t pixels) {
+                             int64_t pixels, const TBT& result) {
   const double seconds = static_cast<double>(ticks) / static_cast<double>(frequency);
-  Results.push_back({currentTest_, name, pixels, count, seconds, seconds > 0 ? count / seconds : 0});
+  Results.push_back(
+      {currentTest_, name, pixels, count, seconds, seconds > 0 ? count / seconds : 0, WorkChecksum(result)});
   TReportRow& row = Report.AddRow();
   row.Item.Cell(0).Text = name;
   row.Item.Cell(1).Text = FormatNum(seconds, 2);

@@ -30,6 +30,7 @@ struct RowResult {
   int32_t Count = 0;    // nominal draws or frames
   double Seconds = 0;
   double Fps = 0;       // 0 when the time was too short to measure
+  uint64_t Checksum = 0;  // of the destination after the timed loop
 };
 
 class BenchCore {
@@ -59,7 +60,8 @@ class BenchCore {
 
  private:
   // Adds one result row: name, seconds, fps and fill rate.
-  void AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count, int64_t pixels);
+  void AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count, int64_t pixels,
+                    const TBT& result);
 
   Counter& counter_;
   std::string currentTest_;
