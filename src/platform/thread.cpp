@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 
 namespace tbt {
@@ -108,7 +109,16 @@ void Thread::Start() {
     std::lock_guard lock(s.mutex);
     ++s.live;
   }
-  thread_ = std::thread([this] { Run(); });
+  // Run may detach thread_ and delete this object as soon as Execute
+  // returns, so it must not begin before thread_ holds the new thread. The
+  // promise is shared with the worker by reference count: setting it touches
+  // nothing of this object.
+  std::promise<void> assigned;
+  thread_ = std::thread([this, ready = assigned.get_future()] {
+    ready.wait();
+    Run();
+  });
+  assigned.set_value();
 }
 
 void Thread::WaitFor() {

@@ -87,5 +87,28 @@ TEST(Thread, AnOwnedWorkerRunsOnceAfterStartAndIsJoined) {
   EXPECT_EQ(1, worker.runs);
 }
 
+// Deletes itself the moment it starts.
+class InstantWorker final : public Thread {
+ public:
+  explicit InstantWorker(std::atomic<int>& destroyed) : destroyed_(destroyed) {}
+  ~InstantWorker() override { ++destroyed_; }
+
+ protected:
+  void Execute() override { FreeOnTerminate = true; }
+
+ private:
+  std::atomic<int>& destroyed_;
+};
+
+TEST(Thread, AWorkerEndingBeforeStartReturnsStillDeletesItselfCleanly) {
+  std::atomic<int> destroyed{0};
+  constexpr int kWorkers = 200;
+  for (int i = 0; i < kWorkers; ++i) (new InstantWorker(destroyed))->Start();
+  ShutdownThreads();
+  EXPECT_EQ(kWorkers, destroyed);
+  EXPECT_EQ(0, LiveThreadCount());
+  ReopenThreads();
+}
+
 }  // namespace
 }  // namespace tbt
