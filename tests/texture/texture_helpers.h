@@ -1,0 +1,69 @@
+// Helpers shared by the texture and rotation model tests.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "pixel/tzr_bitmap.h"
+#include "platform/memory_stream.h"
+#include "platform/thread.h"
+
+namespace tbt::testing {
+
+using Bytes = std::vector<uint8_t>;
+using Pixel = std::array<uint8_t, 4>;  // R, G, B, A
+
+// A w x h buffer of reproducible pseudo-random bytes.
+inline void FillPattern(TBT& b, int32_t w, int32_t h, uint32_t seed) {
+  b.SetSize(w, h);
+  uint32_t x = seed * 2654435761u + 1;
+  for (int64_t i = 0; i < b.ByteCount(); ++i) {
+    x = x * 1664525u + 1013904223u;
+    b.Bits[i] = static_cast<uint8_t>(x >> 24);
+  }
+}
+
+inline Pixel PixelAt(const TBT& b, int32_t x, int32_t y) {
+  Pixel p;
+  std::memcpy(p.data(), b.Bits + static_cast<ptrdiff_t>(y) * b.LineSize + 4 * x, 4);
+  return p;
+}
+
+inline void SetPixel(TBT& b, int32_t x, int32_t y, Pixel p) {
+  std::memcpy(b.Bits + static_cast<ptrdiff_t>(y) * b.LineSize + 4 * x, p.data(), 4);
+}
+
+inline bool SameBytes(const TBT& a, const TBT& b) {
+  return a.Width == b.Width && a.Height == b.Height &&
+         (a.ByteCount() == 0 || std::memcmp(a.Bits, b.Bits, static_cast<size_t>(a.ByteCount())) == 0);
+}
+
+// a += n bytes at p, without vector::insert (GCC 12 warns falsely about it
+// at -O3).
+inline void Append(Bytes& a, const uint8_t* p, size_t n) {
+  const size_t old = a.size();
+  a.resize(old + n);
+  if (n > 0) std::memcpy(a.data() + old, p, n);
+}
+
+inline Bytes Content(const MemoryStream& s) { return Bytes(s.Data(), s.Data() + s.Size()); }
+
+inline MemoryStream StreamOf(const Bytes& bytes) {
+  MemoryStream s;
+  s.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return s;
+}
+
+// Runs the synchronous calls of the workers, as the main loop does, until
+// none is left.
+inline void ServeUntilWorkersEnd() {
+  while (LiveThreadCount() > 0) {
+    WaitForSynchronize(std::chrono::milliseconds(100));
+    CheckSynchronize();
+  }
+}
+
+}  // namespace tbt::testing
