@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/bitmap.h"
 
 namespace tbt {
+
+class MemoryStream;
 
 class TBT {
  public:
@@ -44,6 +47,42 @@ class TBT {
   void DrawAlpha(TBT& Dest, int32_t X, int32_t Y) const;
   void DrawAlphaMMX(TBT& Dest, int32_t X, int32_t Y) const;
   void DrawAlphaRange(TBT& Dest, int32_t X, int32_t Y, double Opacity) const;
+
+  // Drawing (tzr_bitmap_draw.cpp). Same placement and clipping as above.
+  // Opaque copy of all four bytes of every visible pixel.
+  void Draw(TBT& Dest, int32_t X, int32_t Y) const;
+  // R, G, B: (s * a + d * (255 - a)) >> 8; alpha: max((dA * 255) >> 8, a);
+  // a = 0 leaves the pixel alone.
+  void DrawAlphaMax(TBT& Dest, int32_t X, int32_t Y) const;
+  // The whole buffer scaled to W x H at (X, Y), nearest neighbour by integer
+  // stepping, clipped. Key: pixels whose R, G, B equal Key's low 24 bits are
+  // not written; kNoKey (-1) writes every pixel. Never reads outside this
+  // buffer, whatever the destination's size.
+  static constexpr uint32_t kNoKey = 0xFFFFFFFFu;
+  void DrawStretched(TBT& Dest, int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Key) const;
+  // Turned by Angle radians (clockwise on screen) about (CX, CY) of this
+  // buffer, that point landing on (X, Y) of Dest; blended as DrawAlpha, the
+  // destination alpha raised to the source's. A non-finite Angle draws
+  // nothing.
+  void DrawRotated(TBT& Dest, int32_t X, int32_t Y, int32_t CX, int32_t CY, double Angle) const;
+  // This buffer becomes Source reduced 4 x 4 to 1 (byte-wise box average,
+  // truncated); resized only when Source's size div 4 differs.
+  void Downsample4(const TBT& Source);
+
+  // Streams (tzr_bitmap_stream.cpp): the "ZRBT" stream format.
+  // SaveToStream replaces the stream's whole content; position 0 afterwards.
+  // LoadFromStream returns silently, the buffer unchanged and nothing
+  // allocated, for a stream that is short, foreign, announces more payload
+  // than it holds, or has a width or height below 0 or pixel memory
+  // W x H x 4 (64-bit) above kMaxStreamPixelBytes (1 GiB, e.g. 16384 x
+  // 16384). A compressed payload is inflated straight into the pixels and
+  // nothing beyond them is kept, however far it inflates; an invalid one
+  // raises EZLibError ("Error") with the buffer sized and all zero.
+  // LoadFromFile raises EFOpenError for a file it cannot read.
+  static constexpr int64_t kMaxStreamPixelBytes = int64_t{1} << 30;
+  void SaveToStream(MemoryStream& Stream) const;
+  void LoadFromStream(MemoryStream& Stream);
+  void LoadFromFile(const std::string& FileName);
 
   // W x H x 4 as a 64-bit count.
   int64_t ByteCount() const { return int64_t{Width} * Height * 4; }

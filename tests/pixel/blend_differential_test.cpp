@@ -3,7 +3,7 @@
 // case, random bytes, and exhaustive sweeps of the small (s, d, a) domain.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -87,7 +87,7 @@ TEST(BlendDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
             Image want{dw, dh, expected.data()};
             reference::Blit(View(src), want, x, y, blend.pixel);
             blend.fast(src, fast, x, y);
-            ASSERT_EQ(0, std::memcmp(expected.data(), fast.Bits, expected.size()))
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), fast.Bits))
                 << target << " " << blend.name << " src " << sw << "x" << sh << " dst " << dw << "x" << dh
                 << " at " << x << "," << y;
           }
@@ -117,7 +117,7 @@ TEST(BlendDifferential, ExhaustiveValueAndAlphaSweepOnEveryTarget) {
         Image want{65536, 1, expected.data()};
         reference::Blit(View(src), want, 0, 0, blend.pixel);
         blend.fast(src, fast, 0, 0);
-        ASSERT_EQ(0, std::memcmp(expected.data(), fast.Bits, expected.size())) << target << " " << blend.name << " a=" << a;
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), fast.Bits)) << target << " " << blend.name << " a=" << a;
       }
     }
   });
@@ -142,7 +142,7 @@ TEST(BlendDifferential, AlphaRangeEveryOpacityOnEveryTarget) {
       reference::Blit(View(src), want, 0, 0,
                       [o](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, static_cast<uint32_t>(o)); });
       src.DrawAlphaRange(fast, 0, 0, opacity);
-      ASSERT_EQ(0, std::memcmp(expected.data(), fast.Bits, expected.size())) << target << " o=" << o;
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), fast.Bits)) << target << " o=" << o;
     }
   });
 }

@@ -30,7 +30,7 @@ std::string FormatNum(double Value, int32_t Decimals) {
 
   std::string text = std::to_string(units / scale);
   if (places > 0) {
-    char fraction[8];
+    char fraction[24];
     std::snprintf(fraction, sizeof fraction, "%0*llu", digits, static_cast<unsigned long long>(units % scale));
     text += "." + std::string(fraction, static_cast<size_t>(digits)) + std::string(static_cast<size_t>(places - digits), '0');
   }

@@ -1,0 +1,215 @@
+// TBT: opaque copy, blend keeping the larger alpha, stretched and
+// rotated drawing, 4 x 4 reduction.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "pixel/clip.h"
+#include "pixel/tzr_bitmap.h"
+#include "pixel/tzr_bitmap_draw_kernels.h"
+#include "pixel/tzr_func.h"
+#include "platform/numeric.h"
+
+namespace tbt {
+
+void TBT::Draw(TBT& Dest, int32_t X, int32_t Y) const {
+  const auto rows = ClipRows(*this, Dest, X, Y);
+  if (!rows) return;
+  if (&Dest != this) {
+    kernels::CopyRows(*rows);
+    return;
+  }
+  // Onto itself: as if drawn from a copy taken before. Rows are walked away
+  // from the direction of the move, each one moved as a whole.
+  const size_t bytes = static_cast<size_t>(rows->width) * 4;
+  const bool upward = rows->dst > rows->src;
+  for (int32_t i = 0; i < rows->height; ++i) {
+    const int32_t r = upward ? rows->height - 1 - i : i;
+    std::memmove(rows->dst + r * rows->dstStride, rows->src + r * rows->srcStride, bytes);
+  }
+}
+
+void TBT::DrawAlphaMax(TBT& Dest, int32_t X, int32_t Y) const {
+  if (const auto rows = ClipRows(*this, Dest, X, Y)) kernels::DrawAlphaMaxRows(*rows);
+}
+
+namespace {
+
+// One axis of a stretched draw: a source of `size` pixels scaled to `target`
+// pixels, of which the clipping rule leaves `visible` pixels from offset
+// `skipped` (the -X of a rectangle hanging over the left edge) on.
+struct StretchAxis {
+  int64_t src0 = 0;     // first source pixel
+  int64_t visible = 0;  // destination pixels drawn
+  int64_t span = 0;     // source pixels they cover
+  bool reducing = false;
+};
+
+StretchAxis Stretch(int64_t size, int64_t target, int64_t skipped, int64_t visible) {
+  StretchAxis a;
+  a.reducing = size > target;
+  a.visible = visible;
+  // sw / W in floating point first, then times the pixel count, truncated.
+  const Extended ratio = static_cast<Extended>(size) / static_cast<Extended>(target);
+  a.src0 = Trunc(ratio * static_cast<Extended>(skipped));
+  a.span = Trunc(ratio * static_cast<Extended>(visible));
+  // For destinations narrower than W - 1: the visible part never covers more than the source has
+  // from src0 on, so src0 + span <= size and no read leaves the source.
+  // The placement already ensures it (skipped + visible <= target), so the
+  // clamps never change a value; they are the guarantee, not a correction.
+  a.src0 = std::clamp<int64_t>(a.src0, 0, size - 1);
+  a.span = std::clamp<int64_t>(a.span, 0, size - a.src0);
+  return a;
+}
+
+// The source index for each visible pixel, advanced by integer additions and
+// comparisons only. Enlarging: index src0 + floor(j * span / visible);
+// reducing: src0 + ceil(j * span / visible). The reducing
+// scheme keeps acc >= 0, adds `visible` (taking the next source pixel) until
+// acc >= span, writes, then subtracts span; Stepper keeps acc - span
+// instead, which gives the same sequence of indices.
+class Stepper {
+ public:
+  explicit Stepper(const StretchAxis& a) : span_(a.span), visible_(a.visible), reducing_(a.reducing), index_(a.src0) {}
+  int64_t Index() const { return index_; }
+  // Moves to the next visible pixel.
+  void Next() {
+    if (reducing_) {
+      acc_ -= span_;  // the previous pixel has been written
+      while (acc_ < 0) {
+        acc_ += visible_;
+        ++index_;
+      }
+    } else {
+      acc_ += span_;
+      while (acc_ >= visible_) {
+        acc_ -= visible_;
+        ++index_;
+      }
+    }
+  }
+
+ private:
+  int64_t span_, visible_;
+  bool reducing_;
+  int64_t index_;
+  int64_t acc_ = 0;
+};
+
+}  // namespace
+
+void TBT::DrawStretched(TBT& Dest, int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Key) const {
+  if (W < 1 || H < 1 || Width < 1 || Height < 1) return;
+  // The W x H target rectangle follows the shared clipping rule: the
+  // same early exits, left and top clipping (srcX = -X when X < 0) and
+  // visible size min(X + W, dw) - max(X, 0).
+  const auto area = ClipBlit(W, H, Dest.Width, Dest.Height, X, Y);
+  if (!area) return;
+  const StretchAxis cols = Stretch(Width, W, area->srcX, area->width);
+  const StretchAxis rows = Stretch(Height, H, area->srcY, area->height);
+
+  const bool keyed = Key != kNoKey;
+  const uint32_t key = Key & 0x00FFFFFFu;
+  Stepper row(rows);
+  for (int64_t i = 0; i < rows.visible; ++i, row.Next()) {
+    const auto* src = reinterpret_cast<const uint32_t*>(Bits + row.Index() * LineSize);
+    auto* dst = reinterpret_cast<uint32_t*>(Dest.Bits + (area->dstY + i) * Dest.LineSize) + area->dstX;
+    Stepper col(cols);
+    if (keyed) {
+      for (int64_t j = 0; j < cols.visible; ++j, col.Next()) {
+        const uint32_t p = src[col.Index()];
+        if ((p & 0x00FFFFFFu) != key) dst[j] = p;
+      }
+    } else {
+      for (int64_t j = 0; j < cols.visible; ++j, col.Next()) dst[j] = src[col.Index()];
+    }
+  }
+}
+
+namespace {
+
+int64_t ClampInto(int64_t v, int64_t size) { return v < 0 ? 0 : (v >= size ? size - 1 : v); }
+
+// Round of a single to the nearest integer, halves to even, without a
+// library call: below 2^22 in magnitude, adding 1.5 x 2^23 leaves no
+// fraction bits, so the addition itself rounds (and 1.5 x 2^23 is even, so
+// ties keep their parity). Larger values have at most one fraction bit.
+inline float RoundSingle(float v) {
+  constexpr float kMagic = 12582912.0f;  // 1.5 x 2^23
+  if (std::fabs(v) < 4194304.0f) return (v + kMagic) - kMagic;
+  return std::nearbyint(v);
+}
+
+float ToSingle(double v) {
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+}  // namespace
+
+void TBT::DrawRotated(TBT& Dest, int32_t X, int32_t Y, int32_t CX, int32_t CY, double Angle) const {
+  const int64_t sw = Width, sh = Height, dw = Dest.Width, dh = Dest.Height;
+  if (sw < 1 || sh < 1 || dw < 1 || dh < 1 || !std::isfinite(Angle)) return;
+
+  // 1. Placement of source pixel (0, 0) with the exact sine and cosine.
+  const Extended theta = Angle, sinT = std::sin(theta), cosT = std::cos(theta);
+  const Extended cx = CX, cy = CY;
+  const int64_t x0 = X + Round(cy * sinT - cx * cosT);
+  const int64_t y0 = Y + Round(-cx * sinT - cy * cosT);
+
+  // 2. Table values for the nearest whole step.
+  const int32_t t = RadToSteps(ToSingle(Angle));
+  const int32_t t2 = static_cast<int32_t>(static_cast<uint32_t>(t) + 256u);
+  const float c = CosSteps(t), s = SinSteps(t), c2 = CosSteps(t2), s2 = SinSteps(t2);
+  const Extended ce = c, se = s;
+
+  // 3. The other corners; P3 from the rounded P2.
+  const int64_t p1x = Round(x0 + sw * ce), p1y = Round(y0 + sw * se);
+  const int64_t p2x = Round(x0 + sh * static_cast<Extended>(c2)), p2y = Round(y0 + sh * static_cast<Extended>(s2));
+  const int64_t p3x = Round(p2x + sw * ce), p3y = Round(p2y + sw * se);
+
+  // 4, 5. Clamped bounding box; its last column is not visited.
+  const int64_t minX = ClampInto(std::min({x0, p1x, p2x, p3x}), dw);
+  const int64_t maxX = ClampInto(std::max({x0, p1x, p2x, p3x}), dw);
+  const int64_t minY = ClampInto(std::min({y0, p1y, p2y, p3y}), dh);
+  const int64_t maxY = ClampInto(std::max({y0, p1y, p2y, p3y}), dh);
+  if (minX >= maxX) return;
+
+  // 6, 7. Each destination pixel turned back into source coordinates; the
+  // row start in extended precision, the steps in single precision.
+  const double swd = static_cast<double>(sw), shd = static_cast<double>(sh);
+  const Extended du = static_cast<Extended>(minX - x0);
+  for (int64_t yy = minY; yy <= maxY; ++yy) {
+    const Extended dv = static_cast<Extended>(yy - y0);
+    float u = static_cast<float>(du * ce + dv * se);
+    float v = static_cast<float>(dv * ce - du * se);
+    uint8_t* d = Dest.Bits + yy * Dest.LineSize + minX * 4;
+    for (int64_t xx = minX; xx < maxX; ++xx, d += 4) {
+      const double sx = RoundSingle(u), sy = RoundSingle(v);
+      u = u + c;
+      v = v - s;
+      if (!(sx >= 0 && sx < swd && sy >= 0 && sy < shd)) continue;
+      const uint8_t* p = Bits + (static_cast<int64_t>(sy) * sw + static_cast<int64_t>(sx)) * 4;
+      const uint32_t a = p[3];
+      if (a == 0) continue;
+      for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(((p[k] * a) >> 8) + ((d[k] * (255 - a)) >> 8));
+      d[3] = static_cast<uint8_t>(std::max<uint32_t>(a, d[3]));  // a when a >= dA: never lowered
+    }
+  }
+}
+
+void TBT::Downsample4(const TBT& Source) {
+  if (&Source == this) {
+    TBT copy;
+    copy.Assign(*this);
+    Downsample4(copy);
+    return;
+  }
+  const int32_t w = Source.Width / 4, h = Source.Height / 4;
+  if (w != Width || h != Height) SetSize(w, h);
+  if (w > 0 && h > 0) kernels::Downsample4Rows(Source.Bits, Source.LineSize, Bits, LineSize, w, h);
+}
+
+}  // namespace tbt

@@ -1,0 +1,144 @@
+// Per-target kernels of the drawing routines. Each gives exactly the bytes of its plain
+// formula (written above it); tests/reference/draw_reference.h holds the
+// scalar oracles.
+#include "pixel/tzr_bitmap_draw_kernels.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "pixel/tzr_bitmap_draw_kernels.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+#include "pixel/pixel_loop-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace tbt::HWY_NAMESPACE {
+
+// Opaque copy: bytes in, bytes out. Four vectors per step, then single
+// vectors; a ragged end is finished with one vector ending at the row's last
+// byte (it rewrites a few bytes already copied, with the same values), or
+// byte by byte when the row is shorter than one vector.
+HWY_INLINE void CopyRow(const uint8_t* HWY_RESTRICT src, uint8_t* HWY_RESTRICT dst, size_t bytes) {
+  const hn::ScalableTag<uint8_t> d;
+  const size_t n = hn::Lanes(d);
+  size_t x = 0;
+  for (; x + 4 * n <= bytes; x += 4 * n) {
+    const auto v0 = hn::LoadU(d, src + x), v1 = hn::LoadU(d, src + x + n);
+    const auto v2 = hn::LoadU(d, src + x + 2 * n), v3 = hn::LoadU(d, src + x + 3 * n);
+    hn::StoreU(v0, d, dst + x);
+    hn::StoreU(v1, d, dst + x + n);
+    hn::StoreU(v2, d, dst + x + 2 * n);
+    hn::StoreU(v3, d, dst + x + 3 * n);
+  }
+  for (; x + n <= bytes; x += n) hn::StoreU(hn::LoadU(d, src + x), d, dst + x);
+  if (x == bytes) return;
+  if (bytes >= n) {
+    hn::StoreU(hn::LoadU(d, src + bytes - n), d, dst + bytes - n);
+  } else {
+    for (; x < bytes; ++x) dst[x] = src[x];
+  }
+}
+
+void CopyRowsT(const PixelRows& r) {
+  const size_t bytes = static_cast<size_t>(r.width) * 4;
+  for (int32_t y = 0; y < r.height; ++y) CopyRow(r.src + y * r.srcStride, r.dst + y * r.dstStride, bytes);
+}
+
+// a = 0 leaves the pixel alone; otherwise R, G, B become
+// (s * a + d * (255 - a)) >> 8 (one shift of the sum) and the alpha
+// max((dA * 255) >> 8, a). The 16-bit sums are formed as
+// (d << 8) - d + (s - d) * w modulo 2^16, one multiply per lane; the alpha
+// lane's weight is 0, giving (dA << 8) - dA. The larger alpha is a byte-wise
+// maximum against the source pixel with all but its alpha byte cleared.
+void DrawAlphaMaxRowsT(const PixelRows& rows) {
+  const PixelTag d32;
+  const hn::Repartition<uint16_t, PixelTag> d16;
+  const hn::Repartition<uint8_t, PixelTag> d8;
+  const auto lowByte = hn::Set(d16, 0x00FF), hiByte = hn::Set(d16, 0xFF00);
+  const PixelVec alphaByte = hn::Set(d32, 0xFF000000u);
+  BlendRows(rows, [&](PixelVec s, PixelVec d) {
+    const PixelVec a = hn::ShiftRight<24>(s);
+    const auto wEven = hn::BitCast(d16, hn::Or(a, hn::ShiftLeft<16>(a)));  // R and B
+    const auto wOdd = hn::BitCast(d16, a);                                  // G; 0 for A
+    const auto s16 = hn::BitCast(d16, s), dst16 = hn::BitCast(d16, d);
+    const auto sE = hn::And(s16, lowByte), dE = hn::And(dst16, lowByte);
+    const auto sO = hn::ShiftRight<8>(s16), dO = hn::ShiftRight<8>(dst16);
+    const auto sumE = hn::Add(hn::Sub(hn::ShiftLeft<8>(dE), dE), hn::Mul(hn::Sub(sE, dE), wEven));
+    const auto sumO = hn::Add(hn::Sub(hn::And(dst16, hiByte), dO), hn::Mul(hn::Sub(sO, dO), wOdd));
+    const auto blended = hn::BitCast(d8, hn::Or(hn::ShiftRight<8>(sumE), hn::And(sumO, hiByte)));
+    const PixelVec result = hn::BitCast(d32, hn::Max(blended, hn::BitCast(d8, hn::And(s, alphaByte))));
+    return hn::IfThenElse(a == hn::Zero(d32), d, result);
+  });
+}
+
+// One output pixel: byte-wise sum of the 4 x 4 block, shifted right by 4.
+HWY_INLINE void Downsample4Pixel(const uint8_t* src, ptrdiff_t srcStride, uint8_t* out) {
+  for (int c = 0; c < 4; ++c) {
+    uint32_t sum = 0;
+    for (int k = 0; k < 4; ++k)
+      for (int m = 0; m < 4; ++m) sum += src[k * srcStride + m * 4 + c];
+    out[c] = static_cast<uint8_t>(sum >> 4);
+  }
+}
+
+// Every 128-bit block of a source row holds the four pixels of one output
+// column. Per row, bytes are widened to 16 bits block by block (ZipLower
+// takes pixels 0 and 1 of each block, ZipUpper pixels 2 and 3) and the four
+// rows are summed; lower plus upper half then leaves two 64-bit lanes per
+// block, pixels 0 + 2 and 1 + 3. Two such vectors A and B are finished
+// together: ConcatEven + ConcatOdd adds the lanes of each block and puts
+// A's blocks before B's, in output order. Sums stay below 2^12, so no lane
+// saturates; shifted right by 4 they are packed back to bytes.
+void Downsample4RowsT(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int32_t outWidth,
+                      int32_t outHeight) {
+  const hn::ScalableTag<uint8_t> d8;
+  const hn::RepartitionToWide<decltype(d8)> d16;
+  const hn::Repartition<int16_t, decltype(d8)> di16;
+  const hn::Repartition<uint64_t, decltype(d8)> d64;
+  const hn::Rebind<uint8_t, decltype(d16)> dOut;  // half a vector of bytes
+  const size_t n = hn::Lanes(d8);                 // source bytes per vector
+  const size_t perStep = n / 8;                   // output pixels per step (two vectors)
+  const auto zero = hn::Zero(d8);
+  const size_t width = static_cast<size_t>(outWidth);
+  for (int32_t j = 0; j < outHeight; ++j) {
+    const uint8_t* block = src + 4 * j * srcStride;
+    uint8_t* out = dst + j * dstStride;
+    const auto columnSums = [&](size_t offset) {
+      auto lo = hn::Zero(d16), hi = hn::Zero(d16);
+      for (int k = 0; k < 4; ++k) {
+        const auto v = hn::LoadU(d8, block + k * srcStride + offset);
+        lo = hn::Add(lo, hn::ZipLower(d16, v, zero));
+        hi = hn::Add(hi, hn::ZipUpper(d16, v, zero));
+      }
+      return hn::BitCast(d64, hn::Add(lo, hi));
+    };
+    size_t i = 0;
+    if (perStep > 0) {
+      for (; i + perStep <= width; i += perStep) {
+        const auto a = columnSums(16 * i), b = columnSums(16 * i + n);
+        const auto sums = hn::Add(hn::BitCast(d16, hn::ConcatEven(d64, b, a)),
+                                  hn::BitCast(d16, hn::ConcatOdd(d64, b, a)));
+        hn::StoreU(hn::DemoteTo(dOut, hn::BitCast(di16, hn::ShiftRight<4>(sums))), dOut, out + 4 * i);
+      }
+    }
+    for (; i < width; ++i) Downsample4Pixel(block + 16 * i, srcStride, out + 4 * i);
+  }
+}
+
+}  // namespace tbt::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace tbt::kernels {
+
+HWY_EXPORT(CopyRowsT);
+HWY_EXPORT(DrawAlphaMaxRowsT);
+HWY_EXPORT(Downsample4RowsT);
+
+void CopyRows(const PixelRows& rows) { HWY_DYNAMIC_DISPATCH(CopyRowsT)(rows); }
+void DrawAlphaMaxRows(const PixelRows& rows) { HWY_DYNAMIC_DISPATCH(DrawAlphaMaxRowsT)(rows); }
+void Downsample4Rows(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int32_t outWidth,
+                     int32_t outHeight) {
+  HWY_DYNAMIC_DISPATCH(Downsample4RowsT)(src, srcStride, dst, dstStride, outWidth, outHeight);
+}
+
+}  // namespace tbt::kernels
+#endif

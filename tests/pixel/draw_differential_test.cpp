@@ -1,0 +1,155 @@
+// The drawing kernels (Draw, DrawAlphaMax, Downsample4) against
+// their scalar oracles on every instruction set compiled into this build:
+// random sizes, positions covering every clipping case, random bytes, and
+// an exhaustive sweep of DrawAlphaMax's (s, d, a) domain.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pixel/tzr_bitmap.h"
+#include "reference/draw_reference.h"
+#include "support/every_target.h"
+
+namespace tbt {
+namespace {
+
+using reference::Image;
+
+Image View(TBT& b) { return Image{b.Width, b.Height, b.Bits}; }
+
+// The buffer's pixel bytes equal want (no memcmp: an empty buffer has no
+// memory at all).
+bool Same(const std::vector<uint8_t>& want, const TBT& b) {
+  return static_cast<int64_t>(want.size()) == b.ByteCount() && std::equal(want.begin(), want.end(), b.Bits);
+}
+
+void Randomise(TBT& b, std::mt19937& rng) {
+  for (int64_t i = 0; i < b.ByteCount(); ++i) b.Bits[i] = static_cast<uint8_t>(rng());
+  for (int64_t p = 0; p < int64_t{b.Width} * b.Height; ++p) {
+    uint8_t* px = b.Bits + 4 * p;
+    switch (rng() % 6) {
+      case 0: px[3] = 0; break;
+      case 1: px[3] = 255; break;
+      case 2: std::memset(px, 255, 4); break;
+      case 3: std::memset(px, 0, 4); break;
+      default: break;
+    }
+  }
+}
+
+std::vector<int> Positions(int s, int d, std::mt19937& rng) {
+  return {0, -s, -s + 1, d, d - 1, -1, 1, d - s, (d - s) / 2, static_cast<int>(rng() % (d + s + 1)) - s};
+}
+
+struct Kernel {
+  const char* name;
+  std::function<void(const TBT&, TBT&, int, int)> fast;
+  void (*pixel)(const uint8_t*, uint8_t*);
+};
+
+const Kernel kKernels[] = {
+    {"Draw", [](const TBT& s, TBT& d, int x, int y) { s.Draw(d, x, y); }, reference::CopyPixel},
+    {"DrawAlphaMax", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaMax(d, x, y); }, reference::AlphaMaxPixel},
+};
+
+TEST(DrawDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
+  ForEveryTarget([](const std::string& target) {
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 60; ++round) {
+      const int sw = rng() % 90, sh = rng() % 9, dw = rng() % 90, dh = rng() % 9;
+      TBT src, dst;
+      src.SetSize(sw, sh);
+      dst.SetSize(dw, dh);
+      Randomise(src, rng);
+      Randomise(dst, rng);
+      for (const int x : Positions(sw, dw, rng))
+        for (const int y : Positions(sh, dh, rng))
+          for (const Kernel& k : kKernels) {
+            TBT fast;
+            fast.Assign(dst);
+            std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
+            Image want{dw, dh, expected.data()};
+            reference::Blit(View(src), want, x, y, k.pixel);
+            k.fast(src, fast, x, y);
+            ASSERT_TRUE(Same(expected, fast))
+                << target << " " << k.name << " src " << sw << "x" << sh << " dst " << dw << "x" << dh << " at " << x
+                << "," << y;
+          }
+    }
+  });
+}
+
+// All 256 x 256 x 256 (s, d, a) triples, with d also as destination alpha.
+TEST(DrawDifferential, AlphaMaxExhaustiveValueAndAlphaSweepOnEveryTarget) {
+  ForEveryTarget([](const std::string& target) {
+    TBT src, dst, fast;
+    src.SetSize(65536, 1);
+    dst.SetSize(65536, 1);
+    for (uint32_t a = 0; a < 256; ++a) {
+      for (uint32_t i = 0; i < 65536; ++i) {
+        const uint8_t s = static_cast<uint8_t>(i), d = static_cast<uint8_t>(i >> 8);
+        uint8_t* sp = src.Bits + 4 * i;
+        uint8_t* dp = dst.Bits + 4 * i;
+        sp[0] = sp[1] = sp[2] = s, sp[3] = static_cast<uint8_t>(a);
+        dp[0] = dp[1] = dp[2] = dp[3] = d;
+      }
+      fast.Assign(dst);
+      std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
+      Image want{65536, 1, expected.data()};
+      reference::Blit(View(src), want, 0, 0, reference::AlphaMaxPixel);
+      src.DrawAlphaMax(fast, 0, 0);
+      ASSERT_TRUE(Same(expected, fast)) << target << " a=" << a;
+    }
+  });
+}
+
+TEST(DrawDifferential, Downsample4OnEveryTarget) {
+  ForEveryTarget([](const std::string& target) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 200; ++round) {
+      const int w = rng() % 300, h = rng() % 24;
+      TBT src, out;
+      src.SetSize(w, h);
+      Randomise(src, rng);
+      if (round % 10 == 0) src.Fill(0xFFFFFFFFu);  // the largest sums, 4080
+      int32_t ow, oh;
+      const std::vector<uint8_t> want = reference::Downsample4(View(src), ow, oh);
+      out.Downsample4(src);
+      ASSERT_EQ(ow, out.Width);
+      ASSERT_EQ(oh, out.Height);
+      ASSERT_TRUE(Same(want, out)) << target << " " << w << "x" << h;
+    }
+  });
+}
+
+// Not vector kernels, but checked against their oracles here too: random
+// stretched draws in every direction (enlarging, reducing, mixed), with and
+// without a key.
+TEST(DrawDifferential, StretchedAgainstTheClosedForms) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 3000; ++round) {
+    const int sw = 1 + rng() % 30, sh = 1 + rng() % 30, dw = 1 + rng() % 40, dh = 1 + rng() % 40;
+    const int W = static_cast<int>(rng() % 60) - 2, H = static_cast<int>(rng() % 60) - 2;
+    const int X = static_cast<int>(rng() % (dw + W + 8)) - W - 4, Y = static_cast<int>(rng() % (dh + H + 8)) - H - 4;
+    TBT src, dst;
+    src.SetSize(sw, sh);
+    dst.SetSize(dw, dh);
+    Randomise(src, rng);
+    Randomise(dst, rng);
+    const uint32_t key = round % 3 == 0 ? TBT::kNoKey : (round % 3 == 1 ? 0x00FFFFFFu : 0x12000000u);
+    std::vector<uint8_t> want(dst.Bits, dst.Bits + dst.ByteCount());
+    Image w{dw, dh, want.data()};
+    reference::Stretched(View(src), w, X, Y, W, H, key);
+    src.DrawStretched(dst, X, Y, W, H, key);
+    ASSERT_TRUE(Same(want, dst))
+        << "src " << sw << "x" << sh << " dst " << dw << "x" << dh << " rect " << X << "," << Y << " " << W << "x" << H;
+  }
+}
+
+}  // namespace
+}  // namespace tbt

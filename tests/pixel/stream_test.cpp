@@ -1,0 +1,655 @@
+// The "ZRBT" stream format, zlib stream compression, and what a
+// careful reader does with bad input (short, foreign, over-long, corrupt,
+// oversized, and a decompression bomb).
+#include <fcntl.h>
+#include <malloc.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pixel/tzr_bitmap.h"
+#include "pixel/tzr_func.h"
+#include "platform/errors.h"
+#include "platform/memory_stream.h"
+
+namespace tbt {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// a += b, without vector::insert (GCC 12 warns falsely about it at -O3).
+void Append(Bytes& a, const Bytes& b) {
+  const size_t old = a.size();
+  a.resize(old + b.size());
+  if (!b.empty()) std::memcpy(a.data() + old, b.data(), b.size());
+}
+
+Bytes Content(const MemoryStream& s) { return Bytes(s.Data(), s.Data() + s.Size()); }
+Bytes Pixels(const TBT& b) { return Bytes(b.Bits, b.Bits + b.ByteCount()); }
+
+MemoryStream StreamOf(const Bytes& bytes) {
+  MemoryStream s;
+  s.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  s.SetPosition(0);
+  return s;
+}
+
+void PutInt32(Bytes& b, size_t at, int32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+// A "ZRBT" header followed by the given payload; P is the payload's length
+// unless given.
+Bytes Zrbt(int32_t w, int32_t h, uint8_t flag, const Bytes& payload, int64_t p = -1) {
+  Bytes b(20, 0);
+  std::memcpy(b.data(), "ZRBT", 4);
+  PutInt32(b, 4, w);
+  PutInt32(b, 8, h);
+  b[12] = flag;
+  PutInt32(b, 16, static_cast<int32_t>(p < 0 ? static_cast<int64_t>(payload.size()) : p));
+  Append(b, payload);
+  return b;
+}
+
+Bytes Noise(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  for (auto& x : b) x = static_cast<uint8_t>(rng());
+  return b;
+}
+
+// A buffer holding known pixels: 2 x 1 of (1, 2, 3, 4) and (5, 6, 7, 8).
+void TwoByOne(TBT& b) {
+  b.SetSize(2, 1);
+  for (int i = 0; i < 8; ++i) b.Bits[i] = static_cast<uint8_t>(i + 1);
+}
+
+void ExpectUnchanged(const TBT& b, int32_t w, int32_t h, const Bytes& pixels) {
+  EXPECT_EQ(w, b.Width);
+  EXPECT_EQ(h, b.Height);
+  EXPECT_EQ(pixels, Pixels(b));
+}
+
+// ------------------------------------------------------------ byte layout
+
+TEST(ZrbtStream, RawLayoutIsTwentyEightBytes) {
+  TBT b;
+  TwoByOne(b);
+  b.Compressed = false;
+  MemoryStream s;
+  b.SaveToStream(s);
+  const Bytes want = {'Z', 'R', 'B', 'T', 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(want, Content(s));
+  EXPECT_EQ(0, s.Position());
+}
+
+TEST(ZrbtStream, CompressedLayoutHasAZlibPayload) {
+  TBT b;
+  TwoByOne(b);
+  MemoryStream s;
+  b.SaveToStream(s);
+  const Bytes c = Content(s);
+  ASSERT_GE(c.size(), 22u);
+  EXPECT_EQ(Bytes({'Z', 'R', 'B', 'T', 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}), Bytes(c.begin(), c.begin() + 16));
+  int32_t p;
+  std::memcpy(&p, c.data() + 16, 4);
+  EXPECT_EQ(c.size(), 20u + p);
+  EXPECT_EQ(0x78, c[20]);
+  EXPECT_EQ(0xDA, c[21]);
+  EXPECT_EQ(0, s.Position());
+  // The payload is exactly the zlib form of the pixels.
+  uLongf n = 8;
+  Bytes out(8);
+  ASSERT_EQ(Z_OK, uncompress(out.data(), &n, c.data() + 20, p));
+  EXPECT_EQ(Pixels(b), out);
+}
+
+TEST(ZrbtStream, SavingIntoALongerStreamLeavesExactlyTheNewBytes) {
+  for (const bool compressed : {false, true}) {
+    TBT b;
+    TwoByOne(b);
+    b.Compressed = compressed;
+    MemoryStream s = StreamOf(Bytes(5000, 0xEE));
+    s.SetPosition(1234);
+    b.SaveToStream(s);
+    MemoryStream fresh;
+    b.SaveToStream(fresh);
+    EXPECT_EQ(Content(fresh), Content(s));
+    EXPECT_EQ(0, s.Position());
+  }
+}
+
+TEST(ZrbtStream, RoundTripsRawAndCompressed) {
+  for (const bool compressed : {false, true}) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{37, 23}, {1, 1}, {0, 0}, {0, 7}, {300, 2}}) {
+      TBT b;
+      b.SetSize(w, h);
+      const Bytes noise = Noise(b.ByteCount(), w * 31 + h);
+      if (!noise.empty()) std::memcpy(b.Bits, noise.data(), noise.size());
+      b.Compressed = compressed;
+      MemoryStream s;
+      b.SaveToStream(s);
+      TBT loaded;
+      loaded.Compressed = !compressed;
+      loaded.SetSize(3, 3);
+      loaded.LoadFromStream(s);
+      EXPECT_EQ(w, loaded.Width);
+      EXPECT_EQ(h, loaded.Height);
+      EXPECT_EQ(4 * w, loaded.LineSize);
+      EXPECT_EQ(noise, Pixels(loaded));
+      EXPECT_EQ(!compressed, loaded.Compressed);  // the loader's own flag
+    }
+  }
+}
+
+// ------------------------------------------------------ rejected streams
+
+TEST(ZrbtStream, ShortForeignAndOverLongStreamsLeaveTheBufferAlone) {
+  TBT b;
+  TwoByOne(b);
+  const Bytes before = Pixels(b);
+  Bytes good = Zrbt(1, 1, 0, {9, 9, 9, 9});
+  std::vector<Bytes> bad;
+  bad.push_back(Bytes(good.begin(), good.begin() + 19));  // 19 bytes
+  bad.push_back(good);
+  bad.back()[3] = 'X';                                      // fourth magic byte
+  bad.push_back(Zrbt(2, 2, 0, Bytes(50, 1), 100));          // 100 announced, 50 present
+  bad.push_back(Zrbt(2, 2, 1, Bytes(50, 1), 51));           // one short, compressed
+  bad.push_back(Zrbt(2, 2, 0, Bytes(50, 1)));
+  PutInt32(bad.back(), 16, -1);                             // negative payload size
+  bad.push_back(Bytes());                                   // empty
+  for (const Bytes& bytes : bad) {
+    MemoryStream s = StreamOf(bytes);
+    b.LoadFromStream(s);
+    ExpectUnchanged(b, 2, 1, before);
+  }
+}
+
+TEST(ZrbtStream, ImpossibleSizesAreRejectedBeforeAnythingIsAllocated) {
+  TBT b;
+  TwoByOne(b);
+  const Bytes before = Pixels(b);
+  const std::vector<std::pair<int32_t, int32_t>> sizes = {
+      {-1, 1}, {1, -1}, {-5, -5}, {INT32_MIN, 0}, {0, INT32_MIN},
+      {16385, 16384},            // one row over 1 GiB of pixels
+      {INT32_MAX, INT32_MAX},    // W x H x 4 would not even fit 64 bits
+      {INT32_MAX / 4 + 1, 0},    // no pixels, but its LineSize does not fit
+      {65536, 65536}};
+  for (const auto& [w, h] : sizes)
+    for (const uint8_t flag : {0, 1}) {
+      MemoryStream s = StreamOf(Zrbt(w, h, flag, {}));
+      b.LoadFromStream(s);
+      ExpectUnchanged(b, 2, 1, before);
+    }
+  // The cap itself is accepted: 1 GiB of pixels, read lazily as zero pages.
+  MemoryStream s = StreamOf(Zrbt(16384, 16384, 0, {1, 2, 3, 4}));
+  b.LoadFromStream(s);
+  EXPECT_EQ(16384, b.Width);
+  EXPECT_EQ(TBT::kMaxStreamPixelBytes, b.ByteCount());
+  EXPECT_EQ(4, b.Bits[3]);
+  EXPECT_EQ(0, b.Bits[4]);
+}
+
+// ------------------------------------------------------ payload handling
+
+TEST(ZrbtStream, RawPayloadShorterOrLongerThanTheImage) {
+  const Bytes px = Noise(40, 1);
+  TBT b;
+  MemoryStream shortStream = StreamOf(Zrbt(2, 2, 0, Bytes(px.begin(), px.begin() + 8)));
+  b.LoadFromStream(shortStream);
+  Bytes want(16, 0);
+  std::memcpy(want.data(), px.data(), 8);
+  EXPECT_EQ(want, Pixels(b));
+
+  MemoryStream longStream = StreamOf(Zrbt(2, 2, 0, px));  // P = 40, 40 bytes
+  b.LoadFromStream(longStream);
+  EXPECT_EQ(Bytes(px.begin(), px.begin() + 16), Pixels(b));
+}
+
+TEST(ZrbtStream, OnlyByteTwelveSaysCompressed) {
+  const Bytes px = Noise(16, 2);
+  Bytes raw = Zrbt(2, 2, 0, px);
+  raw[13] = raw[14] = raw[15] = 0x77;  // padding is never read
+  TBT b;
+  MemoryStream s = StreamOf(raw);
+  b.LoadFromStream(s);
+  EXPECT_EQ(px, Pixels(b));
+
+  MemoryStream packed = StreamOf(ZCompress(px.data(), px.size()));
+  MemoryStream s2 = StreamOf(Zrbt(2, 2, 2, Content(packed)));
+  TBT c;
+  c.LoadFromStream(s2);
+  EXPECT_EQ(px, Pixels(c));
+}
+
+TEST(ZrbtStream, CompressedPayloadShorterOrLongerThanTheImage) {
+  const Bytes px = Noise(64, 3);
+  TBT b;
+  MemoryStream s = StreamOf(Zrbt(2, 2, 1, ZCompress(px.data(), px.size())));  // inflates to 64
+  b.LoadFromStream(s);
+  EXPECT_EQ(Bytes(px.begin(), px.begin() + 16), Pixels(b));
+  MemoryStream s2 = StreamOf(Zrbt(4, 4, 1, ZCompress(px.data(), 20)));  // inflates to 20 of 64
+  b.LoadFromStream(s2);
+  Bytes want(64, 0);
+  std::memcpy(want.data(), px.data(), 20);
+  EXPECT_EQ(want, Pixels(b));
+  // Bytes after the zlib stream's end are ignored.
+  Bytes packed = ZCompress(px.data(), 16);
+  Append(packed, {1, 2, 3, 4, 5});
+  MemoryStream s3 = StreamOf(Zrbt(2, 2, 1, packed));
+  b.LoadFromStream(s3);
+  EXPECT_EQ(Bytes(px.begin(), px.begin() + 16), Pixels(b));
+}
+
+TEST(ZrbtStream, NoisePayloadRoundTrips) {
+  // The zlib form of noise is longer than the noise itself.
+  TBT b;
+  b.SetSize(64, 64);
+  const Bytes noise = Noise(b.ByteCount(), 4);
+  std::memcpy(b.Bits, noise.data(), noise.size());
+  MemoryStream s;
+  b.SaveToStream(s);
+  EXPECT_GT(s.Size(), 20 + b.ByteCount());
+  MemoryStream payload = StreamOf(Bytes(s.Data() + 20, s.Data() + s.Size()));
+  DecompressStream(payload);
+  EXPECT_EQ(b.ByteCount(), payload.Size());
+  EXPECT_EQ(noise, Content(payload));
+  TBT c;
+  c.LoadFromStream(s);
+  EXPECT_EQ(noise, Pixels(c));
+}
+
+// A valid compressed image with one thing broken: "Error", and the buffer
+// has the header's size with every pixel 0.
+TEST(ZrbtStream, CorruptPayloadsRaiseErrorAndLeaveTheBufferZeroed) {
+  const Bytes px = Noise(3 * 5 * 4, 5);
+  const Bytes packed = ZCompress(px.data(), px.size());
+  std::vector<std::pair<const char*, Bytes>> cases;
+  Bytes header = packed;
+  header[0] = 0x79;  // not deflate with a 32 KB window
+  cases.push_back({"bad header", header});
+  Bytes check = packed;
+  check[1] ^= 1;  // header check bits
+  cases.push_back({"bad header check", check});
+  Bytes data = packed;
+  data[2] = 0xFF;  // reserved block type 3
+  cases.push_back({"bad data", data});
+  Bytes adler = packed;
+  adler.back() ^= 0x40;
+  cases.push_back({"bad checksum", adler});
+  cases.push_back({"cut short", Bytes(packed.begin(), packed.end() - 5)});
+  cases.push_back({"only the header", Bytes(packed.begin(), packed.begin() + 2)});
+  cases.push_back({"empty", Bytes()});
+  for (const auto& [what, payload] : cases) {
+    TBT b;
+    TwoByOne(b);
+    MemoryStream s = StreamOf(Zrbt(3, 5, 1, payload));
+    try {
+      b.LoadFromStream(s);
+      ADD_FAILURE() << what << ": no error";
+    } catch (const EZLibError& e) {
+      EXPECT_STREQ("Error", e.what()) << what;
+    }
+    EXPECT_EQ(3, b.Width) << what;
+    EXPECT_EQ(5, b.Height) << what;
+    EXPECT_EQ(Bytes(60, 0), Pixels(b)) << what;
+  }
+}
+
+// Mutated streams (header fields and payload bytes flipped, cut, extended):
+// every load either succeeds, leaves the buffer unchanged (rejected), or
+// raises "Error" with the buffer sized and all zero; nothing else.
+TEST(ZrbtStream, MutatedStreamsOnlyLoadRejectOrRaiseError) {
+  std::mt19937 rng(14);
+  TBT source;
+  source.SetSize(9, 7);
+  const Bytes noise = Noise(source.ByteCount(), 15);
+  std::memcpy(source.Bits, noise.data(), noise.size());
+  for (int round = 0; round < 1500; ++round) {
+    source.Compressed = round % 2 == 0;
+    MemoryStream saved;
+    source.SaveToStream(saved);
+    Bytes bytes = Content(saved);
+    const int mutations = 1 + rng() % 4;
+    for (int m = 0; m < mutations; ++m) {
+      switch (rng() % 4) {
+        case 0: bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1 + rng() % 255); break;
+        case 1: bytes[4 + rng() % 16] = static_cast<uint8_t>(rng()); break;  // a header field
+        case 2: bytes.resize(rng() % (bytes.size() + 1)); break;
+        default: Append(bytes, Noise(rng() % 40, static_cast<uint32_t>(rng()))); break;
+      }
+      if (bytes.empty()) break;
+    }
+    TBT b;
+    TwoByOne(b);
+    MemoryStream s = StreamOf(bytes);
+    try {
+      b.LoadFromStream(s);
+    } catch (const EZLibError&) {
+      ASSERT_LE(b.ByteCount(), TBT::kMaxStreamPixelBytes);
+      // Larger images are checked where the payload could have reached.
+      const int64_t checked = std::min<int64_t>(b.ByteCount(), 1 << 20);
+      ASSERT_TRUE(std::all_of(b.Bits, b.Bits + checked, [](uint8_t x) { return x == 0; })) << round;
+      continue;
+    }
+    ASSERT_GE(b.Width, 0);
+    ASSERT_GE(b.Height, 0);
+    ASSERT_LE(b.ByteCount(), TBT::kMaxStreamPixelBytes);
+  }
+}
+
+// ------------------------------------------------------------- LoadFromFile
+
+TEST(ZrbtStream, LoadFromFileReadsTheWholeFile) {
+  TBT b;
+  b.SetSize(5, 3);
+  const Bytes noise = Noise(60, 6);
+  std::memcpy(b.Bits, noise.data(), 60);
+  MemoryStream s;
+  b.SaveToStream(s);
+  const auto path = std::filesystem::temp_directory_path() / ("tbt_stream_test_" + std::to_string(getpid()) + ".tbt");
+  s.SaveToFile(path.string());
+  TBT c;
+  c.LoadFromFile(path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(5, c.Width);
+  EXPECT_EQ(noise, Pixels(c));
+}
+
+TEST(ZrbtStream, LoadFromFileOfAMissingFileRaisesAndLeavesTheBuffer) {
+  TBT b;
+  TwoByOne(b);
+  const std::string name = "no_such_file_" + std::to_string(getpid()) + ".tbt";
+  try {
+    b.LoadFromFile(name);
+    ADD_FAILURE() << "no error";
+  } catch (const EFOpenError& e) {
+    const std::string full = (std::filesystem::current_path() / name).lexically_normal().string();
+    EXPECT_EQ("Cannot open file \"" + full + "\". " + std::strerror(ENOENT), e.what());
+  }
+  ExpectUnchanged(b, 2, 1, Bytes({1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// --------------------------------------------------------- stream helpers
+
+TEST(CompressStream, ReplacesTheWholeContentWhateverThePosition) {
+  const Bytes data = Noise(1000, 7);
+  Bytes text(5000, 'a');
+  Append(text, data);
+  MemoryStream s = StreamOf(text);
+  s.SetPosition(777);
+  CompressStream(s);
+  EXPECT_EQ(s.Size(), s.Position());
+  EXPECT_LT(s.Size(), 2000);
+  EXPECT_EQ(0x78, s.Data()[0]);
+  EXPECT_EQ(0xDA, s.Data()[1]);
+  s.SetPosition(500);
+  DecompressStream(s);
+  EXPECT_EQ(s.Size(), s.Position());
+  EXPECT_EQ(text, Content(s));
+}
+
+TEST(CompressStream, EmptyStreamRoundTripsToEmpty) {
+  MemoryStream s;
+  CompressStream(s);
+  EXPECT_EQ(Bytes({0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}), Content(s));
+  DecompressStream(s);
+  EXPECT_EQ(0, s.Size());
+  EXPECT_EQ(0, s.Position());
+}
+
+TEST(DecompressStream, CorruptInputRaisesErrorAndKeepsTheStream) {
+  const Bytes junk = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  MemoryStream s = StreamOf(junk);
+  EXPECT_THROW(DecompressStream(s), EZLibError);
+  EXPECT_EQ(junk, Content(s));
+}
+
+TEST(DecompressStreamTo, WritesAtDestPositionFromSourcePosition) {
+  const Bytes data = Noise(300, 8);
+  const Bytes packed = ZCompress(data.data(), data.size());
+  Bytes src = {0xAA, 0xBB, 0xCC};
+  Append(src, packed);
+  MemoryStream source = StreamOf(src);
+  source.SetPosition(3);
+  MemoryStream dest = StreamOf(Bytes(10, 0x11));
+  dest.SetPosition(4);
+  DecompressStreamTo(source, dest);
+  EXPECT_EQ(0, dest.Position());
+  Bytes want(4, 0x11);
+  Append(want, data);
+  EXPECT_EQ(want, Content(dest));
+}
+
+TEST(DecompressStreamTo, CorruptInputLeavesDestUnchangedWhetherAppendingOrOverwriting) {
+  const Bytes data = Noise(100000, 13);
+  Bytes packed = ZCompress(data.data(), data.size());
+  packed.back() ^= 1;  // the checksum, checked only after all data was written
+  for (const int64_t position : {int64_t{3}, int64_t{6}, int64_t{9}}) {
+    MemoryStream source = StreamOf(packed);
+    MemoryStream dest = StreamOf(Bytes{1, 2, 3, 4, 5, 6});
+    dest.SetPosition(position);
+    EXPECT_THROW(DecompressStreamTo(source, dest), EZLibError) << position;
+    EXPECT_EQ(Bytes({1, 2, 3, 4, 5, 6}), Content(dest)) << position;
+  }
+}
+
+TEST(DecompressStreamTo, SourceAtItsEndLeavesDestAndRewindsIt) {
+  const Bytes packed = ZCompress(reinterpret_cast<const uint8_t*>("hello"), 5);
+  MemoryStream source = StreamOf(packed);
+  source.SetPosition(source.Size());
+  MemoryStream dest = StreamOf(Bytes{9, 8, 7});
+  dest.SetPosition(2);
+  DecompressStreamTo(source, dest);
+  EXPECT_EQ(Bytes({9, 8, 7}), Content(dest));
+  EXPECT_EQ(0, dest.Position());
+  source.SetPosition(source.Size() + 10);  // beyond the end: n < 0
+  dest.SetPosition(1);
+  DecompressStreamTo(source, dest);
+  EXPECT_EQ(Bytes({9, 8, 7}), Content(dest));
+  EXPECT_EQ(0, dest.Position());
+}
+
+// ------------------------------------------------------ decompression bomb
+
+// The zlib stream of `prefix` followed by `mib` MiB of zeros, about 1 KB of
+// deflate data per MiB. After a full flush deflate starts afresh, so every
+// MiB of zeros compresses to the same bytes: they are made once and
+// repeated, then closed with an empty final block and the Adler-32 of it all.
+Bytes Bomb(const Bytes& prefix, int mib, bool breakChecksum = false) {
+  z_stream z{};
+  EXPECT_EQ(Z_OK, deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY));
+  const Bytes zeros(1 << 20, 0);
+  const auto run = [&](const Bytes& in) {
+    Bytes out(in.size() + 1024);
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(Z_OK, deflate(&z, Z_FULL_FLUSH));
+    EXPECT_EQ(0u, z.avail_in);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  Bytes stream = run(prefix);
+  const Bytes segment = run(zeros);
+  EXPECT_EQ(segment, run(zeros));  // the repeated piece is the same each time
+  deflateEnd(&z);
+  for (int i = 0; i < mib; ++i) Append(stream, segment);
+  Append(stream, {0x03, 0x00});  // final empty block with fixed codes
+  const uint64_t zeroCount = uint64_t{static_cast<uint64_t>(mib)} << 20;
+  const uLong zerosAdler = ((zeroCount % 65521) << 16) | 1;  // a stays 1, b counts bytes
+  uLong adler = adler32_combine(adler32(1, prefix.data(), static_cast<uInt>(prefix.size())), zerosAdler,
+                                static_cast<z_off_t>(zeroCount));
+  if (breakChecksum) adler ^= 1;
+  for (int i = 3; i >= 0; --i) stream.push_back(static_cast<uint8_t>(adler >> (8 * i)));
+  return stream;
+}
+
+TEST(ZrbtBomb, IsAValidZlibStream) {
+  const Bytes prefix = Noise(1000, 9);
+  MemoryStream s = StreamOf(Bomb(prefix, 3));
+  DecompressStream(s);
+  ASSERT_EQ(1000 + (3 << 20), s.Size());
+  EXPECT_EQ(prefix, Bytes(s.Data(), s.Data() + 1000));
+  EXPECT_EQ(Bytes(3 << 20, 0), Bytes(s.Data() + 1000, s.Data() + s.Size()));
+}
+
+// Reads VmRSS and VmHWM (kB) of this process.
+std::pair<long, long> RssAndPeak() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  long rss = -1, hwm = -1;
+  if (!f) return {rss, hwm};
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    std::sscanf(line, "VmRSS: %ld", &rss);
+    std::sscanf(line, "VmHWM: %ld", &hwm);
+  }
+  std::fclose(f);
+  return {rss, hwm};
+}
+
+// Runs body in a forked child and returns how far the child's peak resident
+// memory rose above its resident size before body ran, in kB, together with
+// body's own result. Free heap memory is returned to the system and the peak
+// reset (/proc/self/clear_refs) first; where the kernel does not allow the
+// reset, the inherited peak can only overstate the growth, never hide it.
+struct Measured {
+  long growthKb = -1;
+  long result = -1;
+  long milliseconds = -1;
+};
+
+Measured MeasurePeakGrowth(const std::function<long()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    close(fds[0]);
+#ifdef __GLIBC__
+    // Free heap memory left resident by earlier tests would let body grow
+    // unseen: hand it back to the system first.
+    malloc_trim(0);
+#endif
+    const int clear = open("/proc/self/clear_refs", O_WRONLY);
+    if (clear >= 0) {
+      (void)!write(clear, "5", 1);  // peak := current resident size
+      close(clear);
+    }
+    Measured m;
+    const long rssBefore = RssAndPeak().first;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      m.result = body();
+    } catch (...) {
+      m.result = -2;
+    }
+    m.milliseconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    m.growthKb = RssAndPeak().second - rssBefore;
+    (void)!write(fds[1], &m, sizeof m);
+    _exit(0);
+  }
+  close(fds[1]);
+  Measured m;
+  if (read(fds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m = Measured{};
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return m;
+}
+
+// The meter itself: inflating a 64 MiB bomb whole (DecompressStreamTo keeps
+// everything) shows at least those 64 MiB.
+TEST(ZrbtBomb, TheMemoryMeterSeesAnUnboundedInflation) {
+  const Bytes bomb = Bomb({}, 64);
+  const Measured m = MeasurePeakGrowth([&] {
+    MemoryStream source = StreamOf(bomb), dest;
+    DecompressStreamTo(source, dest);
+    return static_cast<long>(dest.Size() >> 20);
+  });
+  EXPECT_EQ(64, m.result);
+  EXPECT_GT(m.growthKb, 63 * 1024);
+}
+
+// A ~1 MB file that inflates to 1 GiB: the image (128 x 128) is loaded
+// exactly, the rest is inflated and checked piece by piece, and the peak
+// resident memory grows by the image plus a few MB at most.
+TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteStaysWithinTheImage) {
+  constexpr int kSide = 128;
+  constexpr long kImageKb = kSide * kSide * 4 / 1024;
+  Bytes image(kSide * kSide * 4);  // a pattern that compresses well
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = image.data() + (y * kSide + x) * 4;
+      p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y), p[3] = 255;
+    }
+  const Bytes file = Zrbt(kSide, kSide, 1, Bomb(image, 1000));
+  EXPECT_GT(file.size(), 1000000u);
+  EXPECT_LT(file.size(), 1100000u);
+  MemoryStream stream = StreamOf(file);
+  const Measured m = MeasurePeakGrowth([&]() -> long {
+    TBT b;
+    b.LoadFromStream(stream);
+    return b.Width == kSide && b.Height == kSide && Pixels(b) == image ? 1 : 2;
+  });
+  EXPECT_EQ(1, m.result) << "1: loaded exactly; 2: wrong pixels; -2: raised; -1: no measurement";
+  EXPECT_GE(m.growthKb, 0);
+  EXPECT_LT(m.growthKb, kImageKb + 4 * 1024) << "peak grew by " << m.growthKb << " kB for a " << kImageKb
+                                             << " kB image";
+  RecordProperty("peak_growth_kb", static_cast<int>(m.growthKb));
+  RecordProperty("inflate_ms", static_cast<int>(m.milliseconds));
+}
+
+TEST(ZrbtBomb, ABadChecksumFarBeyondTheImageStillRaisesError) {
+  const Bytes image = Noise(64 * 64 * 4, 11);
+  MemoryStream s = StreamOf(Zrbt(64, 64, 1, Bomb(image, 64, /*breakChecksum=*/true)));
+  TBT b;
+  EXPECT_THROW(b.LoadFromStream(s), EZLibError);
+  EXPECT_EQ(64, b.Width);
+  EXPECT_EQ(Bytes(image.size(), 0), Pixels(b));
+  // Cut short far beyond the image: the same.
+  Bytes cut = Bomb(image, 64);
+  cut.resize(cut.size() - 3000);
+  MemoryStream s2 = StreamOf(Zrbt(64, 64, 1, cut));
+  TBT c;
+  EXPECT_THROW(c.LoadFromStream(s2), EZLibError);
+  EXPECT_EQ(Bytes(image.size(), 0), Pixels(c));
+}
+
+TEST(ZInflateInto, KeepsOnlyTheCapacityAndCountsTheRest) {
+  const Bytes image = Noise(5000, 12);
+  const Bytes bomb = Bomb(image, 2);
+  Bytes out(6000, 0xCC);
+  EXPECT_EQ(5000u + (2u << 20), ZInflateInto(bomb.data(), bomb.size(), out.data(), 4096));
+  EXPECT_EQ(Bytes(image.begin(), image.begin() + 4096), Bytes(out.begin(), out.begin() + 4096));
+  EXPECT_EQ(Bytes(1904, 0xCC), Bytes(out.begin() + 4096, out.end()));  // nothing written past the capacity
+  // A sink sees the pieces in order, never more than the chunk at once.
+  size_t largest = 0;
+  uint64_t seen = 0;
+  EXPECT_EQ(5000u + (2u << 20), ZInflate(
+                                    bomb.data(), bomb.size(),
+                                    [&](const uint8_t*, size_t n) {
+                                      largest = std::max(largest, n);
+                                      seen += n;
+                                    },
+                                    4096));
+  EXPECT_EQ(4096u, largest);
+  EXPECT_EQ(5000u + (2u << 20), seen);
+}
+
+}  // namespace
+}  // namespace tbt
