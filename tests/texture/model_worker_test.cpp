@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
+#include "platform/random.h"
 #include "platform/thread.h"
 #include "texture/rotation_frame_renderer.h"
 #include "texture/tdd_zrmodel.h"
@@ -110,6 +111,25 @@ TEST(ModelWorker, ALoadStartedDuringAnotherSupersedesIt) {
   ASSERT_EQ(4, model.Frames.Count());
   for (int f = 0; f < 4; ++f) EXPECT_EQ(6, model.GetFrame(f).ColorMap().Width) << f;
   EXPECT_EQ(4, model.FramesDone);
+}
+
+// The worker draws bump noise from the process-wide generator while the
+// main thread draws from it too.
+TEST(ModelWorker, TheWorkerAndTheMainThreadShareTheRandomGenerator) {
+  TZRTexture sprite;
+  Sprite(sprite, 16, 16);
+  sprite.BumpNoise = 8;
+  TZRRotateModel model;
+  model.FrameCount = 8;
+  model.LoadFromTexture(sprite);
+  int64_t sum = 0;
+  while (LiveThreadCount() > 0) {
+    for (int i = 0; i < 1000; ++i) sum += Random(100);
+    CheckSynchronize();
+  }
+  EXPECT_GE(sum, 0);
+  EXPECT_EQ(8, model.Frames.Count());
+  EXPECT_EQ(100, model.Percent);
 }
 
 // The texture is read before the call returns: its errors reach the caller
