@@ -48,7 +48,9 @@ RotationFrameRenderer::RotationFrameRenderer(const TZRTexture& Sprite)
     if (source.Width == w && source.Height == h) {
       bump_.Assign(source);
     } else {
-      // Every pair of canvases a frame combines must have one size.
+      // Scaled to the colour map's size, so that each frame's offset map and
+      // the coverage that masks it (and the frame's two maps) match in size
+      // and nothing is read beyond either.
       bump_.SetSize(w, h);
       source.DrawStretched(bump_, 0, 0, w, h, TBT::kNoKey);
     }
