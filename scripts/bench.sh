@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target tbtbench
-exec build/release/src/app/cli/tbtbench "$@"
+cmake --build --preset release --target tbtbench assets
+exec build/release/bin/tbtbench "$@"

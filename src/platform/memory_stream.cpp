@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 #include "platform/errors.h"
 
 namespace tbt {
@@ -70,12 +72,19 @@ void MemoryStream::LoadFromFile(const std::string& path) {
 }
 
 void MemoryStream::SaveToFile(const std::string& path) const {
-  FilePtr f(std::fopen(path.c_str(), "wb"));
-  if (!f) throw Exception("Cannot create file \"" + FullPath(path) + "\". " + std::strerror(errno));
-  const bool ok = std::fwrite(data_.data(), 1, data_.size(), f.get()) == data_.size();
-  const int err = errno;
-  if (!ok || std::fclose(f.release()) != 0)
-    throw Exception("Cannot write file \"" + FullPath(path) + "\". " + std::strerror(ok ? errno : err));
+  // Written to a temporary file in the same folder and renamed over the
+  // target, so that a failed write never leaves a partial file in its place.
+  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+  const auto fail = [&](const char* what, int err) {
+    std::remove(temporary.c_str());
+    throw Exception(std::string(what) + " \"" + FullPath(path) + "\". " + std::strerror(err));
+  };
+  FilePtr f(std::fopen(temporary.c_str(), "wb"));
+  if (!f) fail("Cannot create file", errno);
+  if (std::fwrite(data_.data(), 1, data_.size(), f.get()) != data_.size() || std::fflush(f.get()) != 0)
+    fail("Cannot write file", errno);
+  if (std::fclose(f.release()) != 0) fail("Cannot write file", errno);
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) fail("Cannot create file", errno);
 }
 
 }  // namespace tbt

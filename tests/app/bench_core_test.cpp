@@ -12,6 +12,12 @@
 namespace tbt {
 namespace {
 
+BenchOptions Seeded(uint64_t seed) {
+  BenchOptions options;
+  options.Seed = seed;
+  return options;
+}
+
 std::vector<std::string> Cells(const TReportRow& row) {
   std::vector<std::string> cells;
   for (int32_t c = 0; c < row.Item.Count(); ++c) cells.push_back(row.Item.Cells.Get(c).Text);
@@ -20,28 +26,37 @@ std::vector<std::string> Cells(const TReportRow& row) {
 
 TEST(BenchCore, RunAllRendersTheWholeTableWithLinesOfOneLength) {
   FakeCounter counter;
-  BenchCore core(counter, {.Seed = 1});
+  BenchOptions options = Seeded(1);
+  options.AssetFolder = TBT_TEST_ASSET_DIR;
+  BenchCore core(counter, options);
+  core.LoadSpriteModel();
+  ASSERT_TRUE(core.WaitForModel());
   core.RunAll();
   const auto& lines = core.MemoRes.Lines();
-  ASSERT_EQ(28u, lines.size());
+  ASSERT_EQ(32u, lines.size());
   for (const std::string& line : lines) EXPECT_EQ(lines[0].size(), line.size()) << line;
   EXPECT_EQ("| CPU: " + core.CpuName, lines[1].substr(0, 7 + core.CpuName.size()));
   EXPECT_EQ(0u, lines[3].find("| Test name "));
   EXPECT_EQ(0u, lines[5].find("| Test 1: noise, 256x256, x2000 "));
   EXPECT_EQ(0u, lines[12].find("| Test 2: noise, 512x512, x1000 "));
   EXPECT_EQ(0u, lines[19].find("| Test 3: noise, 1600x1200, x120 "));
-  EXPECT_EQ(0u, lines[26].find("| Total time: "));
+  EXPECT_EQ(0u, lines[26].find("| Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100 "));
+  EXPECT_EQ(0u, lines[28].find("| Game scene "));
+  EXPECT_EQ(0u, lines[30].find("| Total time: "));
   // Each phase spans one fake tick of 1 ms: 2000 draws per 1 ms.
   EXPECT_EQ((std::vector<std::string>{"Draw alpha (MMX)", "0.00", "2000000.00", "122.070 Gpix/s"}),
             Cells(core.Report.Row(5)));
+  // 100 frames, each closed by one counter read: 100 ms, no fill rate.
+  EXPECT_EQ((std::vector<std::string>{"Game scene", "0.10", "1000.00", " "}), Cells(core.Report.Row(18)));
+  EXPECT_EQ(100u, core.Results.back().FrameSeconds.size());
 
   core.RunAll();  // a second run starts afresh
-  EXPECT_EQ(28, core.MemoRes.Count());
+  EXPECT_EQ(32, core.MemoRes.Count());
 }
 
 TEST(BenchCore, NoCounterMeansNothingMeasuredAndAnEmptyMemo) {
   FakeCounter counter(1000, 1'000'000, /*present=*/false);
-  BenchCore core(counter, {.Seed = 1});
+  BenchCore core(counter, Seeded(1));
   core.MemoRes.Add("old");
   core.RunAll();
   EXPECT_EQ(0, core.MemoRes.Count());
@@ -55,7 +70,7 @@ TEST(BenchCore, NoCounterMeansNothingMeasuredAndAnEmptyMemo) {
 // fixed order, and no byte ever reaches 255.
 TEST(BenchCore, FillNoiseTakesTwelveDrawsPerPixelInOrder) {
   FakeCounter counter;
-  BenchCore core(counter, {.Seed = 1});
+  BenchCore core(counter, Seeded(1));
   SetRandomSeed(99);
   core.FillNoise(3, 2);
   SetRandomSeed(99);
@@ -78,7 +93,7 @@ TEST(BenchCore, FillNoiseTakesTwelveDrawsPerPixelInOrder) {
 TEST(BenchCore, RunBlitTestDrawsCountDivTwoRepetitionsAndReportsNominalFps) {
   for (const int32_t count : {0, 1, 5}) {
     FakeCounter counter;
-    BenchCore core(counter, {.Seed = 3});
+    BenchCore core(counter, Seeded(3));
     core.RunBlitTest(5, 3, count);
     TBT src1, src2, expected;
     src1.LoadFromBitmap(core.BmpSrc1);
@@ -101,7 +116,7 @@ TEST(BenchCore, WorkChecksumsAgreeOnEveryTarget) {
   std::vector<uint64_t> first;
   ForEveryTarget([&](const std::string& target) {
     FakeCounter counter;
-    BenchCore core(counter, {.Seed = 11});
+    BenchCore core(counter, Seeded(11));
     core.RunBlitTest(37, 5, 6);
     std::vector<uint64_t> sums;
     for (const RowResult& r : core.Results) sums.push_back(r.Checksum);
@@ -114,7 +129,7 @@ TEST(BenchCore, WorkChecksumsAgreeOnEveryTarget) {
 
 TEST(BenchCore, AZeroMeasuredTimeShowsNoRate) {
   FakeCounter counter(/*ticksPerRead=*/0);
-  BenchCore core(counter, {.Seed = 1});
+  BenchCore core(counter, Seeded(1));
   core.RunBlitTest(4, 4, 2);
   EXPECT_EQ((std::vector<std::string>{"Draw alpha", "0.00", "n/a", "n/a"}), Cells(core.Report.Row(1)));
 }

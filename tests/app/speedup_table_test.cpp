@@ -5,10 +5,19 @@
 namespace tbt {
 namespace {
 
+RowResult Row(const char* test, const char* routine, double seconds, double fps) {
+  RowResult r;
+  r.Test = test;
+  r.Routine = routine;
+  r.Seconds = seconds;
+  r.Fps = fps;
+  return r;
+}
+
 TEST(SpeedupTable, RatiosOverTheBaselinePerRowWithNaWhereNotComparable) {
   const std::vector<TargetRun> runs = {
-      {"fast", {{"T1", "a", 1, 1, 1, 30}, {"T1", "b", 1, 1, 1, 10}, {"T2", "c", 1, 1, 0, 0}}},
-      {"scalar", {{"T1", "a", 1, 1, 1, 10}, {"T1", "b", 1, 1, 1, 20}, {"T2", "c", 1, 1, 1, 5}}},
+      {"fast", {Row("T1", "a", 1, 30), Row("T1", "b", 1, 10), Row("T2", "c", 0, 0)}},
+      {"scalar", {Row("T1", "a", 1, 10), Row("T1", "b", 1, 20), Row("T2", "c", 1, 5)}},
   };
   // Widths 9, 5 and 6: column rows are 30 characters, spanning rows 31; the
   // title is wider than the table and gets rule lines of its own length.

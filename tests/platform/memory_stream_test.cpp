@@ -75,5 +75,34 @@ TEST(MemoryStream, FilesRoundTripAndMissingFileNamesFullPathAndReason) {
   EXPECT_EQ(5, back.Size());  // unchanged after the failure
 }
 
+// A write that cannot complete leaves the existing file as it was and no
+// temporary file behind.
+TEST(MemoryStream, AFailedSaveKeepsTheOldFile) {
+  const auto dir = std::filesystem::temp_directory_path() / "tbt_stream_save_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto target = (dir / "frame.bmp").string();
+  MemoryStream old;
+  old.Write("old", 3);
+  old.SaveToFile(target);
+  // A folder in the way of the rename makes the last step fail.
+  std::filesystem::create_directories(dir / "blocked.bmp");
+  EXPECT_THROW(old.SaveToFile((dir / "blocked.bmp").string()), Exception);
+  try {
+    old.SaveToFile((dir / "missing" / "frame.bmp").string());
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ("Cannot create file \"" + (dir / "missing" / "frame.bmp").string() + "\". No such file or directory",
+              e.what());
+  }
+  MemoryStream back;
+  back.LoadFromFile(target);
+  EXPECT_EQ(3, back.Size());
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+  EXPECT_EQ(2, files);  // frame.bmp and the folder, no temporary left
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace tbt

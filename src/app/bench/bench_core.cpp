@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "app/bench/asset_folder.h"
 #include "app/bench/cpu_name.h"
 #include "app/bench/number_text.h"
 #include "app/bench/work_checksum.h"
@@ -25,6 +26,8 @@ constexpr SyntheticTest kSyntheticTests[] = {
     {"Test 3: noise, 1600x1200, x120", 1600, 1200, 120},
 };
 
+constexpr const char* kGameTestTitle = "Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100";
+
 // fill := pixels x fps, truncated; saturated instead of overflowing.
 int64_t FillRate(int64_t pixels, double fps) {
   const Extended fill = std::trunc(static_cast<Extended>(pixels) * fps);
@@ -38,6 +41,7 @@ BenchCore::BenchCore(Counter& counter, const BenchOptions& options) : counter_(c
   if (options.Seed) SetRandomSeed(*options.Seed);
   else Randomize();
   CpuName = GetCpuName();
+  AssetFolder = FindAssetFolder(options.AssetFolder);
 }
 
 void BenchCore::RunAll() {
@@ -67,6 +71,10 @@ void BenchCore::RunAll() {
     RunBlitTest(test.width, test.height, test.count);
     MemoRes.Add("Done.");
   }
+  MemoRes.Add(kGameTestTitle);
+  Report.AddRowCell(kReportTitleRow).Text = kGameTestTitle;
+  currentTest_ = kGameTestTitle;
+  RunGameScene(640, 480, 100, 0);
 
   const double total = static_cast<double>(counter_.Now() - start) / static_cast<double>(frequency);
   Report.AddRowCell(kReportTitleRow).Text = "Total time: " + FormatNum(total, 2) + " sec";
@@ -138,7 +146,7 @@ void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t fre
                              int64_t pixels, const TBT& result) {
   const double seconds = static_cast<double>(ticks) / static_cast<double>(frequency);
   Results.push_back(
-      {currentTest_, name, pixels, count, seconds, seconds > 0 ? count / seconds : 0, WorkChecksum(result)});
+      {currentTest_, name, pixels, count, seconds, seconds > 0 ? count / seconds : 0, WorkChecksum(result), {}});
   TReportRow& row = Report.AddRow();
   row.Item.Cell(0).Text = name;
   row.Item.Cell(1).Text = FormatNum(seconds, 2);

@@ -14,12 +14,15 @@
 #include "platform/counter.h"
 #include "platform/line_list.h"
 #include "report/tzr_report.h"
+#include "texture/tdd_zrmodel.h"
 
 namespace tbt {
 
 struct BenchOptions {
   // A fixed seed makes the whole run reproducible; none seeds from the clock.
   std::optional<uint64_t> Seed;
+  // The folder holding the game scene's assets; found when not given.
+  std::optional<std::string> AssetFolder;
 };
 
 // One measured row, as numbers.
@@ -31,12 +34,15 @@ struct RowResult {
   double Seconds = 0;
   double Fps = 0;       // 0 when the time was too short to measure
   uint64_t Checksum = 0;  // of the destination after the timed loop
+  std::vector<double> FrameSeconds;  // per frame, where a row times frames
 };
 
 class BenchCore {
  public:
   // The window's creation: bitmaps, the one seeding of the generator,
-  // buffers, the processor name and the report.
+  // buffers, the processor name, the report, the model and the asset
+  // folder. The sprite model is loaded afterwards by LoadSpriteModel, so
+  // that a failed load leaves a usable object.
   BenchCore(Counter& counter, const BenchOptions& options = {});
   BenchCore(const BenchCore&) = delete;
   BenchCore& operator=(const BenchCore&) = delete;
@@ -49,6 +55,18 @@ class BenchCore {
   void FillNoise(int32_t W, int32_t H);
   // One synthetic test: adds four result rows to Report.
   void RunBlitTest(int32_t W, int32_t H, int32_t Count);
+  // The last step of the window's creation: reads the sprite model's file
+  // and starts rendering its frames on a worker thread. Frames arrive
+  // through CheckSynchronize on this thread.
+  void LoadSpriteModel();
+  // Serves the model's worker (runs its synchronous calls on this thread)
+  // until the model is complete or no worker is left; true when complete.
+  bool WaitForModel();
+  // The game scene: renders NumFrames frames of W x H and adds the row
+  // "Game scene"; with SaveFrame = 1 the last frame goes into BmpFrame.
+  void RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t SaveFrame);
+  // Renders one 640 x 480 frame and writes BmpFrame to a BMP file.
+  void ExportFrame(const std::string& FileName);
 
   LineList MemoRes;  // the window's text pane
 
@@ -56,6 +74,8 @@ class BenchCore {
   std::string CpuName;
   TBT TbtSrc1, TbtSrc2, TbtDst;
   TSReport Report;
+  TZRRotateModel Model;
+  std::string AssetFolder;  // with a trailing separator, or empty
   std::vector<RowResult> Results;  // the rows of the last run, in order
 
  private:

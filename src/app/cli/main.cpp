@@ -12,6 +12,7 @@
 #include "pixel/simd_target.h"
 #include "platform/counter.h"
 #include "platform/random.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -34,13 +35,34 @@ void ShowProgressOnStderr(tbt::LineList& memo) {
   memo.OnClear = [=] { *progressDone = *progressLines > 0; };
 }
 
+// Loads the sprite model and waits for its frames, showing the progress. A
+// failure is reported and the run goes on: only the game scene needs it.
+void LoadModel(tbt::BenchCore& core) {
+  core.Model.OnProgress = [](tbt::TZRRotateModel&, int32_t, uint8_t percent) {
+    std::cerr << "\rLoading the sprite model: " << int{percent} << "%" << (percent == 100 ? "\n" : "") << std::flush;
+  };
+  try {
+    core.LoadSpriteModel();
+    if (!core.WaitForModel()) std::cerr << "\nThe sprite model is incomplete." << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Times the library's blends on noise images and prints the result table."};
+  CLI::App app{"Times the library's blends on noise images and a game scene, and prints the result table."};
   app.set_version_flag("--version", std::string("tbtbench ") + TBT_VERSION);
   tbt::BenchOptions options;
   app.add_option("--seed", options.Seed, "Seed of the random generator: the same seed gives the same run");
+  app.add_option("--assets", options.AssetFolder,
+                 "Folder of the game scene's asset files (default: the current folder when it holds them, "
+                 "else assets beside the program)");
+  std::string exportFile;
+  app.add_option("--export", exportFile,
+                 "Render one 640x480 game-scene frame and write it to this 32-bit BMP file instead of running "
+                 "the tests");
   std::string isa;
   app.add_option("--isa", isa,
                  "Instruction set of the vector kernels: one of " + JoinTargets() +
@@ -57,25 +79,34 @@ int main(int argc, char** argv) {
   if (isa == "all") targets = tbt::AvailableTargets();
   else if (isa.empty()) targets = {tbt::ActiveTarget()};
 
+  int status = 0;
   try {
     tbt::MonotonicCounter counter;
     tbt::BenchCore core(counter, options);
-    std::vector<tbt::TargetRun> runs;
-    for (const std::string& target : targets) {
-      tbt::SelectTarget(target);
-      if (options.Seed) tbt::SetRandomSeed(*options.Seed);  // every target sees the same noise
-      ShowProgressOnStderr(core.MemoRes);
-      std::cerr << "Instruction set: " << tbt::ActiveTarget() << std::endl;
-      core.RunAll();
-      for (const std::string& line : core.MemoRes.Lines()) std::cout << line << '\n';
-      runs.push_back({target, core.Results});
+    LoadModel(core);
+    if (!exportFile.empty()) {
+      tbt::SelectTarget(targets.front());
+      core.ExportFrame(exportFile);
+      std::cerr << "Written " << exportFile << std::endl;
+    } else {
+      std::vector<tbt::TargetRun> runs;
+      for (const std::string& target : targets) {
+        tbt::SelectTarget(target);
+        if (options.Seed) tbt::SetRandomSeed(*options.Seed);  // every target sees the same noise
+        ShowProgressOnStderr(core.MemoRes);
+        std::cerr << "Instruction set: " << tbt::ActiveTarget() << std::endl;
+        core.RunAll();
+        for (const std::string& line : core.MemoRes.Lines()) std::cout << line << '\n';
+        runs.push_back({target, core.Results});
+      }
+      if (runs.size() > 1)
+        for (const std::string& line : tbt::SpeedupTable(runs, "scalar")) std::cout << line << '\n';
+      std::cout.flush();
     }
-    if (runs.size() > 1)
-      for (const std::string& line : tbt::SpeedupTable(runs, "scalar")) std::cout << line << '\n';
-    std::cout.flush();
-    return 0;
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
-    return 1;
+    status = 1;
   }
+  tbt::ShutdownThreads();  // a worker still rendering ends before the program
+  return status;
 }

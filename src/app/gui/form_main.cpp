@@ -1,5 +1,6 @@
 #include "app/gui/form_main.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "platform/executable_folder.h"
+#include "platform/thread.h"
 
 namespace tbt {
 namespace {
@@ -54,7 +56,7 @@ FormMain::FormMain(CoreFactory makeCore, UserPrompts prompts, QWidget* parent)
   BgetCadr->setObjectName("BgetCadr");
   BgetCadr->setText("game test save to BMP");
   BgetCadr->setGeometry(8, 280, 161, 25);
-  // BgetCadrClick is connected here once the game scene can export a frame.
+  connect(BgetCadr, &QPushButton::clicked, this, &FormMain::BgetCadrClick);
 
   setTabOrder(MemoRes, BOK);
   setTabOrder(BOK, BgetCadr);
@@ -72,8 +74,12 @@ void FormMain::FormCreate() {
     core_ = makeCore_();
     MirrorMemo();
     SD.InitialDir = QString::fromStdString(ExecutableFolder());
+    // The model's worker hands frames over through synchronous calls: wake
+    // the event loop to run them whenever one is queued.
+    SetSynchronizeWakeUp([] { QMetaObject::invokeMethod(qApp, [] { CheckSynchronize(); }, Qt::QueuedConnection); });
+    core_->LoadSpriteModel();
   } catch (const std::exception& e) {
-    createError_ = std::current_exception();
+    if (!core_) createError_ = std::current_exception();
     ShowError(e);
   }
 }
@@ -82,6 +88,17 @@ void FormMain::BOKClick() {
   try {
     if (!core_) std::rethrow_exception(createError_);
     core_->RunAll();
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+}
+
+void FormMain::BgetCadrClick() {
+  try {
+    if (!core_) std::rethrow_exception(createError_);
+    const std::optional<QString> file = SD.Execute(this);
+    if (!file) return;
+    core_->ExportFrame(file->toStdString());
   } catch (const std::exception& e) {
     ShowError(e);
   }

@@ -38,6 +38,8 @@ class FormMain : public QWidget {
  private:
   void FormCreate();
   void BOKClick();
+  // Asks for a file, renders one frame and writes it there.
+  void BgetCadrClick();
   // Lets the memo show every line the core writes, as it is written.
   void MirrorMemo();
   void ShowError(const std::exception& e);

@@ -8,6 +8,7 @@
 #include "app/bench/bench_core.h"
 #include "app/gui/form_main.h"
 #include "platform/counter.h"
+#include "platform/thread.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -34,5 +35,7 @@ int main(int argc, char** argv) {
   tbt::MonotonicCounter counter;
   tbt::FormMain form([&] { return std::make_unique<tbt::BenchCore>(counter, options); });
   form.show();
-  return app.exec();
+  const int status = app.exec();
+  tbt::ShutdownThreads();  // a worker still rendering ends before the program
+  return status;
 }

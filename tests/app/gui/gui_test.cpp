@@ -51,20 +51,36 @@ QStringList ToQt(const std::vector<std::string>& lines) {
 
 // The window over a core timed by the hooked counter; errors it shows are
 // collected instead of opening a message box.
+// The save dialog is answered with `answer` (cancelled when empty).
 struct Window {
   HookedCounter counter;
   tbt::BenchCore* core = nullptr;
   QStringList errors;
+  QString answer;
+  std::string assets;
   tbt::FormMain form;
 
-  Window() : Window([this] { return MakeCore(); }) {}
-  explicit Window(tbt::FormMain::CoreFactory makeCore)
-      : form(std::move(makeCore), {.ShowError = [this](QWidget*, const QString& m) { errors << m; }}) {}
+  explicit Window(std::string assetFolder = TBT_TEST_ASSET_DIR)
+      : Window([this] { return MakeCore(); }, std::move(assetFolder)) {}
+  explicit Window(tbt::FormMain::CoreFactory makeCore, std::string assetFolder = TBT_TEST_ASSET_DIR)
+      : assets(std::move(assetFolder)),
+        form(std::move(makeCore), {.ShowError = [this](QWidget*, const QString& m) { errors << m; },
+                                   .RunSaveDialog = [this](const tbt::SaveDialog&, QWidget*) -> std::optional<QString> {
+                                     if (answer.isEmpty()) return std::nullopt;
+                                     return answer;
+                                   }}) {}
 
   std::unique_ptr<tbt::BenchCore> MakeCore() {
-    auto made = std::make_unique<tbt::BenchCore>(counter, tbt::BenchOptions{.Seed = 1});
+    tbt::BenchOptions options;
+    options.Seed = 1;
+    options.AssetFolder = assets;
+    auto made = std::make_unique<tbt::BenchCore>(counter, options);
     core = made.get();
     return made;
+  }
+  // Frames arrive through the event loop, as the window's worker hands them over.
+  bool ModelArrives() {
+    return QTest::qWaitFor([this] { return core->Model.Frames.Count() == core->Model.FrameCount; }, 20000);
   }
   QStringList Memo() const { return LinesOf(form.MemoRes->toPlainText()); }
   void ClickGo() { QTest::mouseClick(form.findChild<QPushButton*>("BOK"), Qt::LeftButton); }
@@ -125,6 +141,7 @@ class GuiTest : public QObject {
 
   void goShowsProgressThenTheTable() {
     Window w;
+    QVERIFY(w.ModelArrives());
     // The second clock read opens the first timed phase: by then the memo
     // has been cleared and shows the progress lines written so far.
     QStringList duringRun;
@@ -139,7 +156,7 @@ class GuiTest : public QObject {
 
     const QStringList memo = w.Memo();
     QCOMPARE(memo, ToQt(w.core->MemoRes.Lines()));
-    QCOMPARE(memo.size(), 28);
+    QCOMPARE(memo.size(), 32);
     QVERIFY(memo.first().startsWith("|---"));
     for (const QString& line : memo) QCOMPARE(line.size(), memo.first().size());
     // Every title of the run heads a row of the table.
@@ -147,7 +164,9 @@ class GuiTest : public QObject {
       return std::any_of(memo.begin(), memo.end(), [&](const QString& line) { return line.startsWith("| " + title); });
     };
     for (const QString& title : {cpu, QString("Test 1: noise, 256x256, x2000"), QString("Test 2: noise, 512x512, x1000"),
-                                 QString("Test 3: noise, 1600x1200, x120"), QString("Total time: ")})
+                                 QString("Test 3: noise, 1600x1200, x120"),
+                                 QString("Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100"), QString("Game scene"),
+                                 QString("Total time: ")})
       QVERIFY2(hasRow(title), qPrintable(title));
   }
 
@@ -180,6 +199,37 @@ class GuiTest : public QObject {
     // "Go" has nothing to run and names the reason again.
     w.ClickGo();
     QCOMPARE(w.errors, QStringList({"no core", "no core"}));
+  }
+
+  void aMissingModelIsShownAtCreationAndTheWindowKeepsItsState() {
+    QTemporaryDir empty;
+    Window w(empty.path().toStdString());
+    QVERIFY(w.core);  // the window keeps its state
+    QCOMPARE(w.errors.size(), 1);
+    QVERIFY(w.errors[0].startsWith("Cannot open file \"" + QDir(empty.path()).filePath("fly.TZRRotateModel")));
+  }
+
+  void exportWritesTheChosenFileAndCancelWritesNothing() {
+    Window w;
+    QVERIFY(w.ModelArrives());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto clickExport = [&] { QTest::mouseClick(w.form.findChild<QPushButton*>("BgetCadr"), Qt::LeftButton); };
+    clickExport();  // cancelled
+    QVERIFY(QDir(folder.path()).isEmpty());
+    w.answer = QDir(folder.path()).filePath("frame.bmp");
+    clickExport();
+    QVERIFY(w.errors.isEmpty());
+    tbt::TBitmap written;
+    written.LoadFromFile(w.answer.toStdString());
+    QCOMPARE(written.Width(), 640);
+    QCOMPARE(written.Height(), 480);
+    QCOMPARE(written.GetPixelFormat(), tbt::PixelFormat::pf32bit);
+    // A folder that cannot be written: the error is shown, the window goes on.
+    w.answer = QDir(folder.path()).filePath("missing/frame.bmp");
+    clickExport();
+    QCOMPARE(w.errors.size(), 1);
+    QVERIFY(w.errors[0].startsWith("Cannot create file"));
   }
 
   void saveDialogStartsInTheProgramsFolder() {

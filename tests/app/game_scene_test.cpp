@@ -1,0 +1,133 @@
+// The game scene: its failures before anything is timed, the frame export,
+// and frames composed over one another.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/bench/asset_folder.h"
+#include "app/bench/bench_core.h"
+#include "platform/errors.h"
+#include "platform/memory_stream.h"
+#include "platform/random.h"
+#include "support/fake_counter.h"
+#include "texture/tzr_tzrexture.h"
+
+namespace tbt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private copy of the built assets that a test may break, and a core
+// reading it with its sprite model loaded.
+class GameScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("tbt_game_scene_" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    for (const auto& entry : fs::directory_iterator(TBT_TEST_ASSET_DIR)) fs::copy(entry.path(), folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::unique_ptr<BenchCore> MakeCore(bool withModel = true) {
+    BenchOptions options;
+    options.Seed = 5;
+    options.AssetFolder = folder_.string();
+    auto core = std::make_unique<BenchCore>(counter_, options);
+    if (withModel) {
+      core->LoadSpriteModel();
+      EXPECT_TRUE(core->WaitForModel());
+    }
+    return core;
+  }
+
+  FakeCounter counter_;
+  fs::path folder_;
+};
+
+TEST_F(GameScene, AMissingAssetStopsTheRunBeforeAnythingIsTimedAndKeepsTheProgressLines) {
+  auto core = MakeCore();
+  fs::remove(folder_ / kLightRedFile);
+  try {
+    core->RunAll();
+    FAIL() << "no error";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ("Cannot open file \"" + (folder_ / kLightRedFile).lexically_normal().string() +
+                  "\". No such file or directory",
+              e.what());
+  }
+  const auto& lines = core->MemoRes.Lines();
+  ASSERT_EQ(10u, lines.size());  // three lines, two for each noise test, then Test 4's title
+  EXPECT_EQ("Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100", lines.back());
+  EXPECT_EQ("Draw alpha (+alpha_range)", core->Results.back().Routine);  // no game row
+}
+
+TEST_F(GameScene, FailuresOfTheSceneItself) {
+  auto empty = MakeCore(/*withModel=*/false);
+  try {
+    empty->RunGameScene(640, 480, 2, 0);
+    FAIL() << "no error";
+  } catch (const EListError& e) {
+    EXPECT_STREQ("List index out of bounds (0)", e.what());
+  }
+  EXPECT_EQ(0, empty->Report.Count());
+
+  // A brick texture with empty maps cannot tile the wall.
+  TZRTexture brick;
+  brick.HasBump = true;
+  MemoryStream s;
+  brick.SaveToStream(s, "empty", false);
+  s.SaveToFile((folder_ / kBrickFile).string());
+  auto core = MakeCore();
+  try {
+    core->RunGameScene(640, 480, 1, 0);
+    FAIL() << "no error";
+  } catch (const EZeroDivide& e) {
+    EXPECT_STREQ("Floating point division by zero", e.what());
+  }
+}
+
+TEST_F(GameScene, ExportWritesOne640x480FrameAsA32BitBmp) {
+  auto core = MakeCore();
+  const fs::path file = folder_ / "frame.bmp";
+  core->ExportFrame(file.string());
+  TBitmap written;
+  written.LoadFromFile(file.string());
+  ASSERT_EQ(PixelFormat::pf32bit, written.GetPixelFormat());
+  ASSERT_EQ(640, written.Width());
+  ASSERT_EQ(480, written.Height());
+  TBT frame, expected;
+  frame.LoadFromBitmap(written);
+  expected.LoadFromBitmap(core->BmpFrame);
+  EXPECT_EQ(0, std::memcmp(expected.Bits, frame.Bits, static_cast<size_t>(frame.ByteCount())));
+  // The green light sits at (24, 24) in the only frame: its centre is lit.
+  const uint8_t* centre = frame.Bits + (24 + 128) * frame.LineSize + (24 + 128) * 4;
+  EXPECT_GT(centre[1], 200);
+}
+
+// The composed frame is not cleared between frames: per channel every byte
+// of a two-frame run is at least the one-frame result of the same draws.
+TEST_F(GameScene, LaterFramesComposeOverTheEarlierOnes) {
+  auto core = MakeCore();
+  SetRandomSeed(9);
+  core->RunGameScene(640, 480, 1, 1);
+  TBT one, two;
+  one.LoadFromBitmap(core->BmpFrame);
+  SetRandomSeed(9);
+  core->RunGameScene(640, 480, 2, 1);
+  two.LoadFromBitmap(core->BmpFrame);
+  int64_t brighter = 0;
+  for (int64_t i = 0; i < one.ByteCount(); ++i) {
+    ASSERT_GE(two.Bits[i], one.Bits[i]) << "byte " << i;
+    brighter += two.Bits[i] > one.Bits[i];
+  }
+  EXPECT_GT(brighter, 1000);
+  ASSERT_EQ(2u, core->Results.back().FrameSeconds.size());
+}
+
+}  // namespace
+}  // namespace tbt
