@@ -8,6 +8,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "pixel/pixel_loop-inl.h"
+#include "pixel/blend_math-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace tbt::HWY_NAMESPACE {
@@ -42,28 +43,17 @@ void CopyRowsT(const PixelRows& r) {
   for (int32_t y = 0; y < r.height; ++y) CopyRow(r.src + y * r.srcStride, r.dst + y * r.dstStride, bytes);
 }
 
-// a = 0 leaves the pixel alone; otherwise R, G, B become
-// (s * a + d * (255 - a)) >> 8 (one shift of the sum) and the alpha
-// max((dA * 255) >> 8, a). The 16-bit sums are formed as
-// (d << 8) - d + (s - d) * w modulo 2^16, one multiply per lane; the alpha
-// lane's weight is 0, giving (dA << 8) - dA. The larger alpha is a byte-wise
-// maximum against the source pixel with all but its alpha byte cleared.
+// a = 0 leaves the pixel alone; otherwise the sum blend (BlendSumShift),
+// with the alpha max((dA * 255) >> 8, a): a byte-wise maximum against the
+// source pixel with all but its alpha byte cleared.
 void DrawAlphaMaxRowsT(const PixelRows& rows) {
   const PixelTag d32;
-  const hn::Repartition<uint16_t, PixelTag> d16;
   const hn::Repartition<uint8_t, PixelTag> d8;
-  const auto lowByte = hn::Set(d16, 0x00FF), hiByte = hn::Set(d16, 0xFF00);
   const PixelVec alphaByte = hn::Set(d32, 0xFF000000u);
   BlendRows(rows, [&](PixelVec s, PixelVec d) {
-    const PixelVec a = hn::ShiftRight<24>(s);
-    const auto wEven = hn::BitCast(d16, hn::Or(a, hn::ShiftLeft<16>(a)));  // R and B
-    const auto wOdd = hn::BitCast(d16, a);                                  // G; 0 for A
-    const auto s16 = hn::BitCast(d16, s), dst16 = hn::BitCast(d16, d);
-    const auto sE = hn::And(s16, lowByte), dE = hn::And(dst16, lowByte);
-    const auto sO = hn::ShiftRight<8>(s16), dO = hn::ShiftRight<8>(dst16);
-    const auto sumE = hn::Add(hn::Sub(hn::ShiftLeft<8>(dE), dE), hn::Mul(hn::Sub(sE, dE), wEven));
-    const auto sumO = hn::Add(hn::Sub(hn::And(dst16, hiByte), dO), hn::Mul(hn::Sub(sO, dO), wOdd));
-    const auto blended = hn::BitCast(d8, hn::Or(hn::ShiftRight<8>(sumE), hn::And(sumO, hiByte)));
+    const PixelVec a = AlphaOf(s);
+    if (AllZero(a)) return d;
+    const auto blended = hn::BitCast(d8, BlendSumShift(s, d));
     const PixelVec result = hn::BitCast(d32, hn::Max(blended, hn::BitCast(d8, hn::And(s, alphaByte))));
     return hn::IfThenElse(a == hn::Zero(d32), d, result);
   });

@@ -1,0 +1,65 @@
+// Operations that Highway 1.0.3 lacks, bridged here once per target so that
+// an upgrade touches only this file. x86 targets use the instruction itself;
+// the portable target composes it from operations Highway has.
+// Include inside a per-target compilation (after hwy/highway.h).
+#if defined(TBT_HWY_COMPAT_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef TBT_HWY_COMPAT_INL_H_
+#undef TBT_HWY_COMPAT_INL_H_
+#else
+#define TBT_HWY_COMPAT_INL_H_
+#endif
+
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace tbt::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#define TBT_X86_OP(name) _mm512_##name
+#elif HWY_TARGET == HWY_AVX2
+#define TBT_X86_OP(name) _mm256_##name
+#elif HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4
+#define TBT_X86_OP(name) _mm_##name
+#endif
+
+// Per 16-bit lane: w.lo * v.lo + w.hi * v.hi, the w bytes unsigned and the
+// v bytes signed (x86 pmaddubsw). Callers keep the sum within int16: the
+// instruction would saturate, the portable form would wrap.
+template <class DI16, class VU8, class VI8>
+HWY_INLINE hn::Vec<DI16> MulAddBytePairs(DI16 di16, VU8 w, VI8 v) {
+#ifdef TBT_X86_OP
+  (void)di16;
+  return hn::Vec<DI16>{TBT_X86_OP(maddubs_epi16)(w.raw, v.raw)};
+#else
+  const hn::RebindToUnsigned<DI16> du16;
+  const auto w16 = hn::BitCast(di16, w), v16 = hn::BitCast(di16, v);
+  const auto wLo = hn::BitCast(di16, hn::And(hn::BitCast(du16, w16), hn::Set(du16, 0x00FF)));
+  const auto wHi = hn::BitCast(di16, hn::ShiftRight<8>(hn::BitCast(du16, w16)));
+  const auto vLo = hn::ShiftRight<8>(hn::ShiftLeft<8>(v16));  // sign-extends the low byte
+  const auto vHi = hn::ShiftRight<8>(v16);
+  return hn::Add(hn::Mul(wLo, vLo), hn::Mul(wHi, vHi));
+#endif
+}
+
+// Per 128-bit block: the eight 16-bit lanes of lo, then those of hi, each
+// narrowed to a byte with unsigned saturation (x86 packuswb).
+template <class DU8, class VU16>
+HWY_INLINE hn::Vec<DU8> PackBlocksU16(DU8 du8, VU16 lo, VU16 hi) {
+#ifdef TBT_X86_OP
+  (void)du8;
+  return hn::Vec<DU8>{TBT_X86_OP(packus_epi16)(lo.raw, hi.raw)};
+#else
+  static_assert(hn::MaxLanes(DU8()) <= 16, "the portable form packs one block per vector");
+  const hn::Repartition<uint16_t, DU8> du16;
+  const auto limit = hn::Set(du16, 255);
+  return hn::ConcatEven(du8, hn::BitCast(du8, hn::Min(hi, limit)), hn::BitCast(du8, hn::Min(lo, limit)));
+#endif
+}
+
+#undef TBT_X86_OP
+
+}  // namespace tbt::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif  // TBT_HWY_COMPAT_INL_H_
