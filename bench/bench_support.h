@@ -1,6 +1,5 @@
-// Shared pieces of the kernel benchmarks: noise buffers and the streaming
-// loop every routine is read against (read the source, read the
-// destination, write the destination, one 32-bit pixel at a time).
+// Shared pieces of the kernel benchmarks: the benchmark's sizes, noise
+// buffers and pixel-rate counters.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +8,7 @@
 #include <random>
 
 #include "pixel/tzr_bitmap.h"
+#include "streaming_loop.h"
 
 namespace tbt::bench {
 
@@ -21,14 +21,6 @@ inline void FillNoise(TBT& b, int w, int h, uint32_t seed) {
   b.SetSize(w, h);
   std::mt19937 rng(seed);
   for (int64_t i = 0; i < b.ByteCount(); ++i) b.Bits[i] = static_cast<uint8_t>(rng() % 255);
-}
-
-// Out-of-line so the compiler cannot fold it; vectorised by the compiler.
-__attribute__((noinline)) inline void StreamingLoop(const TBT& src, TBT& dst) {
-  const auto* s = reinterpret_cast<const uint32_t*>(src.Bits);
-  auto* d = reinterpret_cast<uint32_t*>(dst.Bits);
-  const int64_t n = int64_t{src.Width} * src.Height;
-  for (int64_t i = 0; i < n; ++i) d[i] = s[i] ^ d[i];
 }
 
 inline void SetPixelRate(benchmark::State& state, int64_t pixelsPerIteration) {
