@@ -28,4 +28,19 @@ inline void SetPixelRate(benchmark::State& state, int64_t pixelsPerIteration) {
       benchmark::Counter(static_cast<double>(pixelsPerIteration), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Times draw(source, destination) on two noise buffers of the benchmark's
+// size given by the state's arguments.
+template <class Draw>
+void RunSameSize(benchmark::State& state, Draw draw) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  TBT src, dst;
+  FillNoise(src, w, h, 1);
+  FillNoise(dst, w, h, 2);
+  for (auto _ : state) {
+    draw(src, dst);
+    benchmark::ClobberMemory();
+  }
+  SetPixelRate(state, int64_t{w} * h);
+}
+
 }  // namespace tbt::bench

@@ -5,27 +5,14 @@
 namespace tbt::bench {
 namespace {
 
-template <class Draw>
-void RunBlit(benchmark::State& state, Draw draw) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  TBT src, dst;
-  FillNoise(src, w, h, 1);
-  FillNoise(dst, w, h, 2);
-  for (auto _ : state) {
-    draw(src, dst);
-    benchmark::ClobberMemory();
-  }
-  SetPixelRate(state, int64_t{w} * h);
-}
-
-void BM_StreamingLoop(benchmark::State& s) { RunBlit(s, [](const TBT& a, TBT& b) { StreamingLoop(a, b); }); }
+void BM_StreamingLoop(benchmark::State& s) { RunSameSize(s, [](const TBT& a, TBT& b) { StreamingLoop(a, b); }); }
 void BM_DrawTransparent(benchmark::State& s) {
-  RunBlit(s, [](const TBT& a, TBT& b) { a.DrawTransparent(b, 0, 0, 255); });
+  RunSameSize(s, [](const TBT& a, TBT& b) { a.DrawTransparent(b, 0, 0, 255); });
 }
-void BM_DrawAlpha(benchmark::State& s) { RunBlit(s, [](const TBT& a, TBT& b) { a.DrawAlpha(b, 0, 0); }); }
-void BM_DrawAlphaMMX(benchmark::State& s) { RunBlit(s, [](const TBT& a, TBT& b) { a.DrawAlphaMMX(b, 0, 0); }); }
+void BM_DrawAlpha(benchmark::State& s) { RunSameSize(s, [](const TBT& a, TBT& b) { a.DrawAlpha(b, 0, 0); }); }
+void BM_DrawAlphaMMX(benchmark::State& s) { RunSameSize(s, [](const TBT& a, TBT& b) { a.DrawAlphaMMX(b, 0, 0); }); }
 void BM_DrawAlphaRange(benchmark::State& s) {
-  RunBlit(s, [](const TBT& a, TBT& b) { a.DrawAlphaRange(b, 0, 0, 0.7); });
+  RunSameSize(s, [](const TBT& a, TBT& b) { a.DrawAlphaRange(b, 0, 0, 0.7); });
 }
 
 BENCHMARK(BM_StreamingLoop)->Apply(BenchSizes);

@@ -8,19 +8,6 @@
 namespace tbt::bench {
 namespace {
 
-template <class Draw>
-void RunSameSize(benchmark::State& state, Draw draw) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  TBT src, dst;
-  FillNoise(src, w, h, 1);
-  FillNoise(dst, w, h, 2);
-  for (auto _ : state) {
-    draw(src, dst);
-    benchmark::ClobberMemory();
-  }
-  SetPixelRate(state, int64_t{w} * h);
-}
-
 void BM_Draw(benchmark::State& s) { RunSameSize(s, [](const TBT& a, TBT& b) { a.Draw(b, 0, 0); }); }
 void BM_DrawAlphaMax(benchmark::State& s) { RunSameSize(s, [](const TBT& a, TBT& b) { a.DrawAlphaMax(b, 0, 0); }); }
 

@@ -13,6 +13,7 @@
 #include "pixel/tzr_bitmap.h"
 #include "reference/blit_reference.h"
 #include "support/every_target.h"
+#include "support/pixels.h"
 
 namespace tbt {
 namespace {
@@ -44,30 +45,6 @@ std::vector<Blend> Blends() {
   };
 }
 
-// Random bytes, with the key colour and alpha 0 and 255 planted often enough
-// to exercise every branch.
-void Randomise(TBT& b, std::mt19937& rng) {
-  for (int64_t i = 0; i < b.ByteCount(); ++i) b.Bits[i] = static_cast<uint8_t>(rng());
-  for (int64_t p = 0; p < int64_t{b.Width} * b.Height; ++p) {
-    uint8_t* px = b.Bits + 4 * p;
-    switch (rng() % 8) {
-      case 0: px[3] = 0; break;
-      case 1: px[3] = 255; break;
-      case 2: px[0] = 255, px[1] = 0, px[2] = 0; break;           // key 255
-      case 3: px[0] = 1, px[1] = 2, px[2] = 3; break;             // key 0xAB030201
-      default: break;
-    }
-  }
-}
-
-Image View(TBT& b) { return Image{b.Width, b.Height, b.Bits}; }
-
-// Positions that cover every clipping case along one axis.
-std::vector<int> Positions(int s, int d, std::mt19937& rng) {
-  std::vector<int> p = {0, -s, -s + 1, d, d - 1, -1, 1, d - s, (d - s) / 2, static_cast<int>(rng() % (d + s + 1)) - s};
-  return p;
-}
-
 TEST(BlendDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
   ForEveryTarget([](const std::string& target) {
     std::mt19937 rng(12345);
@@ -76,16 +53,16 @@ TEST(BlendDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
       TBT src, dst;
       src.SetSize(sw, sh);
       dst.SetSize(dw, dh);
-      Randomise(src, rng);
-      Randomise(dst, rng);
-      for (const int x : Positions(sw, dw, rng))
-        for (const int y : Positions(sh, dh, rng))
+      testing::RandomisePixels(src, rng);
+      testing::RandomisePixels(dst, rng);
+      for (const int x : testing::ClipPositions(sw, dw, rng))
+        for (const int y : testing::ClipPositions(sh, dh, rng))
           for (const Blend& blend : Blends()) {
             TBT fast;
             fast.Assign(dst);
             std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
             Image want{dw, dh, expected.data()};
-            reference::Blit(View(src), want, x, y, blend.pixel);
+            reference::Blit(testing::View(src), want, x, y, blend.pixel);
             blend.fast(src, fast, x, y);
             ASSERT_TRUE(std::equal(expected.begin(), expected.end(), fast.Bits))
                 << target << " " << blend.name << " src " << sw << "x" << sh << " dst " << dw << "x" << dh
@@ -115,7 +92,7 @@ TEST(BlendDifferential, ExhaustiveValueAndAlphaSweepOnEveryTarget) {
         fast.Assign(dst);
         std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
         Image want{65536, 1, expected.data()};
-        reference::Blit(View(src), want, 0, 0, blend.pixel);
+        reference::Blit(testing::View(src), want, 0, 0, blend.pixel);
         blend.fast(src, fast, 0, 0);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), fast.Bits)) << target << " " << blend.name << " a=" << a;
       }
@@ -130,8 +107,8 @@ TEST(BlendDifferential, AlphaRangeEveryOpacityOnEveryTarget) {
     TBT src, dst;
     src.SetSize(37, 5);
     dst.SetSize(37, 5);
-    Randomise(src, rng);
-    Randomise(dst, rng);
+    testing::RandomisePixels(src, rng);
+    testing::RandomisePixels(dst, rng);
     for (int o = 0; o < 256; ++o) {
       const double opacity = (o + 0.5) / 255.0;  // truncates to o
       ASSERT_EQ(o, OpacityFactor(opacity));
@@ -139,7 +116,7 @@ TEST(BlendDifferential, AlphaRangeEveryOpacityOnEveryTarget) {
       fast.Assign(dst);
       std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
       Image want{37, 5, expected.data()};
-      reference::Blit(View(src), want, 0, 0,
+      reference::Blit(testing::View(src), want, 0, 0,
                       [o](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, static_cast<uint32_t>(o)); });
       src.DrawAlphaRange(fast, 0, 0, opacity);
       ASSERT_TRUE(std::equal(expected.begin(), expected.end(), fast.Bits)) << target << " o=" << o;

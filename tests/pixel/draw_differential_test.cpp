@@ -14,37 +14,12 @@
 #include "pixel/tzr_bitmap.h"
 #include "reference/draw_reference.h"
 #include "support/every_target.h"
+#include "support/pixels.h"
 
 namespace tbt {
 namespace {
 
 using reference::Image;
-
-Image View(TBT& b) { return Image{b.Width, b.Height, b.Bits}; }
-
-// The buffer's pixel bytes equal want (no memcmp: an empty buffer has no
-// memory at all).
-bool Same(const std::vector<uint8_t>& want, const TBT& b) {
-  return static_cast<int64_t>(want.size()) == b.ByteCount() && std::equal(want.begin(), want.end(), b.Bits);
-}
-
-void Randomise(TBT& b, std::mt19937& rng) {
-  for (int64_t i = 0; i < b.ByteCount(); ++i) b.Bits[i] = static_cast<uint8_t>(rng());
-  for (int64_t p = 0; p < int64_t{b.Width} * b.Height; ++p) {
-    uint8_t* px = b.Bits + 4 * p;
-    switch (rng() % 6) {
-      case 0: px[3] = 0; break;
-      case 1: px[3] = 255; break;
-      case 2: std::memset(px, 255, 4); break;
-      case 3: std::memset(px, 0, 4); break;
-      default: break;
-    }
-  }
-}
-
-std::vector<int> Positions(int s, int d, std::mt19937& rng) {
-  return {0, -s, -s + 1, d, d - 1, -1, 1, d - s, (d - s) / 2, static_cast<int>(rng() % (d + s + 1)) - s};
-}
 
 struct Kernel {
   const char* name;
@@ -65,18 +40,18 @@ TEST(DrawDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
       TBT src, dst;
       src.SetSize(sw, sh);
       dst.SetSize(dw, dh);
-      Randomise(src, rng);
-      Randomise(dst, rng);
-      for (const int x : Positions(sw, dw, rng))
-        for (const int y : Positions(sh, dh, rng))
+      testing::RandomisePixels(src, rng);
+      testing::RandomisePixels(dst, rng);
+      for (const int x : testing::ClipPositions(sw, dw, rng))
+        for (const int y : testing::ClipPositions(sh, dh, rng))
           for (const Kernel& k : kKernels) {
             TBT fast;
             fast.Assign(dst);
             std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
             Image want{dw, dh, expected.data()};
-            reference::Blit(View(src), want, x, y, k.pixel);
+            reference::Blit(testing::View(src), want, x, y, k.pixel);
             k.fast(src, fast, x, y);
-            ASSERT_TRUE(Same(expected, fast))
+            ASSERT_TRUE(testing::SameBytes(expected, fast))
                 << target << " " << k.name << " src " << sw << "x" << sh << " dst " << dw << "x" << dh << " at " << x
                 << "," << y;
           }
@@ -101,9 +76,9 @@ TEST(DrawDifferential, AlphaMaxExhaustiveValueAndAlphaSweepOnEveryTarget) {
       fast.Assign(dst);
       std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
       Image want{65536, 1, expected.data()};
-      reference::Blit(View(src), want, 0, 0, reference::AlphaMaxPixel);
+      reference::Blit(testing::View(src), want, 0, 0, reference::AlphaMaxPixel);
       src.DrawAlphaMax(fast, 0, 0);
-      ASSERT_TRUE(Same(expected, fast)) << target << " a=" << a;
+      ASSERT_TRUE(testing::SameBytes(expected, fast)) << target << " a=" << a;
     }
   });
 }
@@ -115,14 +90,14 @@ TEST(DrawDifferential, Downsample4OnEveryTarget) {
       const int w = rng() % 300, h = rng() % 24;
       TBT src, out;
       src.SetSize(w, h);
-      Randomise(src, rng);
+      testing::RandomisePixels(src, rng);
       if (round % 10 == 0) src.Fill(0xFFFFFFFFu);  // the largest sums, 4080
       int32_t ow, oh;
-      const std::vector<uint8_t> want = reference::Downsample4(View(src), ow, oh);
+      const std::vector<uint8_t> want = reference::Downsample4(testing::View(src), ow, oh);
       out.Downsample4(src);
       ASSERT_EQ(ow, out.Width);
       ASSERT_EQ(oh, out.Height);
-      ASSERT_TRUE(Same(want, out)) << target << " " << w << "x" << h;
+      ASSERT_TRUE(testing::SameBytes(want, out)) << target << " " << w << "x" << h;
     }
   });
 }
@@ -139,14 +114,14 @@ TEST(DrawDifferential, StretchedAgainstTheClosedForms) {
     TBT src, dst;
     src.SetSize(sw, sh);
     dst.SetSize(dw, dh);
-    Randomise(src, rng);
-    Randomise(dst, rng);
+    testing::RandomisePixels(src, rng);
+    testing::RandomisePixels(dst, rng);
     const uint32_t key = round % 3 == 0 ? TBT::kNoKey : (round % 3 == 1 ? 0x00FFFFFFu : 0x12000000u);
     std::vector<uint8_t> want(dst.Bits, dst.Bits + dst.ByteCount());
     Image w{dw, dh, want.data()};
-    reference::Stretched(View(src), w, X, Y, W, H, key);
+    reference::Stretched(testing::View(src), w, X, Y, W, H, key);
     src.DrawStretched(dst, X, Y, W, H, key);
-    ASSERT_TRUE(Same(want, dst))
+    ASSERT_TRUE(testing::SameBytes(want, dst))
         << "src " << sw << "x" << sh << " dst " << dw << "x" << dh << " rect " << X << "," << Y << " " << W << "x" << H;
   }
 }

@@ -10,19 +10,16 @@
 
 #include "pixel/tzr_bitmap.h"
 #include "reference/draw_reference.h"
+#include "support/pixels.h"
 
 namespace tbt {
 namespace {
 
-using Px = std::array<uint8_t, 4>;
-
-Px At(const TBT& b, int x, int y) {
-  const uint8_t* p = b.Bits + y * b.LineSize + x * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
-void Put(TBT& b, int x, int y, Px v) { std::memcpy(b.Bits + y * b.LineSize + x * 4, v.data(), 4); }
+using Px = testing::Pixel;
+constexpr auto& At = testing::PixelAt;
+constexpr auto& Put = testing::SetPixel;
 std::vector<uint8_t> Bytes(const TBT& b) { return std::vector<uint8_t>(b.Bits, b.Bits + b.ByteCount()); }
-reference::Image View(TBT& b) { return reference::Image{b.Width, b.Height, b.Bits}; }
+using testing::View;
 
 // A w x h buffer whose pixels are (code, 0, 0, 255) with code = 1 + x + w*y.
 void Numbered(TBT& b, int w, int h) {

@@ -8,17 +8,14 @@
 
 #include "platform/bitmap.h"
 #include "platform/errors.h"
+#include "support/pixels.h"
 
 namespace tbt {
 namespace {
 
-using Px = std::array<uint8_t, 4>;
-
-Px At(const TBT& b, int x, int y) {
-  const uint8_t* p = b.Bits + y * b.LineSize + x * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
-void Put(TBT& b, int x, int y, Px v) { std::memcpy(b.Bits + y * b.LineSize + x * 4, v.data(), 4); }
+using Px = testing::Pixel;
+constexpr auto& At = testing::PixelAt;
+constexpr auto& Put = testing::SetPixel;
 
 // A one-pixel source over a one-pixel destination.
 Px BlendOne(Px s, Px d, void (TBT::*draw)(TBT&, int32_t, int32_t) const) {

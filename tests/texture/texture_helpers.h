@@ -10,11 +10,11 @@
 #include "pixel/tzr_bitmap.h"
 #include "platform/memory_stream.h"
 #include "platform/thread.h"
+#include "support/pixels.h"
 
 namespace tbt::testing {
 
 using Bytes = std::vector<uint8_t>;
-using Pixel = std::array<uint8_t, 4>;  // R, G, B, A
 
 // A w x h buffer of reproducible pseudo-random bytes.
 inline void FillPattern(TBT& b, int32_t w, int32_t h, uint32_t seed) {
@@ -24,21 +24,6 @@ inline void FillPattern(TBT& b, int32_t w, int32_t h, uint32_t seed) {
     x = x * 1664525u + 1013904223u;
     b.Bits[i] = static_cast<uint8_t>(x >> 24);
   }
-}
-
-inline Pixel PixelAt(const TBT& b, int32_t x, int32_t y) {
-  Pixel p;
-  std::memcpy(p.data(), b.Bits + static_cast<ptrdiff_t>(y) * b.LineSize + 4 * x, 4);
-  return p;
-}
-
-inline void SetPixel(TBT& b, int32_t x, int32_t y, Pixel p) {
-  std::memcpy(b.Bits + static_cast<ptrdiff_t>(y) * b.LineSize + 4 * x, p.data(), 4);
-}
-
-inline bool SameBytes(const TBT& a, const TBT& b) {
-  return a.Width == b.Width && a.Height == b.Height &&
-         (a.ByteCount() == 0 || std::memcmp(a.Bits, b.Bits, static_cast<size_t>(a.ByteCount())) == 0);
 }
 
 // a += n bytes at p, without vector::insert (GCC 12 warns falsely about it
