@@ -12,6 +12,7 @@
 #include "pixel/simd_target.h"
 #include "pixel/tzr_bitmap.h"
 #include "reference/blit_reference.h"
+#include "support/blit_differential.h"
 #include "support/every_target.h"
 #include "support/pixels.h"
 
@@ -20,11 +21,7 @@ namespace {
 
 using reference::Image;
 
-struct Blend {
-  const char* name;
-  std::function<void(const TBT&, TBT&, int, int)> fast;
-  std::function<void(const uint8_t*, uint8_t*)> pixel;
-};
+using Blend = testing::BlitUnderTest;
 
 std::vector<Blend> Blends() {
   return {
@@ -46,30 +43,7 @@ std::vector<Blend> Blends() {
 }
 
 TEST(BlendDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
-  ForEveryTarget([](const std::string& target) {
-    std::mt19937 rng(12345);
-    for (int round = 0; round < 40; ++round) {
-      const int sw = rng() % 71, sh = rng() % 9, dw = rng() % 71, dh = rng() % 9;
-      TBT src, dst;
-      src.SetSize(sw, sh);
-      dst.SetSize(dw, dh);
-      testing::RandomisePixels(src, rng);
-      testing::RandomisePixels(dst, rng);
-      for (const int x : testing::ClipPositions(sw, dw, rng))
-        for (const int y : testing::ClipPositions(sh, dh, rng))
-          for (const Blend& blend : Blends()) {
-            TBT fast;
-            fast.Assign(dst);
-            std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
-            Image want{dw, dh, expected.data()};
-            reference::Blit(testing::View(src), want, x, y, blend.pixel);
-            blend.fast(src, fast, x, y);
-            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), fast.Bits))
-                << target << " " << blend.name << " src " << sw << "x" << sh << " dst " << dw << "x" << dh
-                << " at " << x << "," << y;
-          }
-    }
-  });
+  ForEveryTarget([](const std::string& target) { testing::ExpectBlitsMatchOracles(Blends(), 12345, 40, 70, target); });
 }
 
 // All 256 x 256 x 256 (s, d, a) triples: one row of 65536 source pixels per

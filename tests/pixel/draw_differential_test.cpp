@@ -13,6 +13,7 @@
 
 #include "pixel/tzr_bitmap.h"
 #include "reference/draw_reference.h"
+#include "support/blit_differential.h"
 #include "support/every_target.h"
 #include "support/pixels.h"
 
@@ -21,42 +22,13 @@ namespace {
 
 using reference::Image;
 
-struct Kernel {
-  const char* name;
-  std::function<void(const TBT&, TBT&, int, int)> fast;
-  void (*pixel)(const uint8_t*, uint8_t*);
-};
-
-const Kernel kKernels[] = {
+const std::vector<testing::BlitUnderTest> kKernels = {
     {"Draw", [](const TBT& s, TBT& d, int x, int y) { s.Draw(d, x, y); }, reference::CopyPixel},
     {"DrawAlphaMax", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaMax(d, x, y); }, reference::AlphaMaxPixel},
 };
 
 TEST(DrawDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
-  ForEveryTarget([](const std::string& target) {
-    std::mt19937 rng(2024);
-    for (int round = 0; round < 60; ++round) {
-      const int sw = rng() % 90, sh = rng() % 9, dw = rng() % 90, dh = rng() % 9;
-      TBT src, dst;
-      src.SetSize(sw, sh);
-      dst.SetSize(dw, dh);
-      testing::RandomisePixels(src, rng);
-      testing::RandomisePixels(dst, rng);
-      for (const int x : testing::ClipPositions(sw, dw, rng))
-        for (const int y : testing::ClipPositions(sh, dh, rng))
-          for (const Kernel& k : kKernels) {
-            TBT fast;
-            fast.Assign(dst);
-            std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
-            Image want{dw, dh, expected.data()};
-            reference::Blit(testing::View(src), want, x, y, k.pixel);
-            k.fast(src, fast, x, y);
-            ASSERT_TRUE(testing::SameBytes(expected, fast))
-                << target << " " << k.name << " src " << sw << "x" << sh << " dst " << dw << "x" << dh << " at " << x
-                << "," << y;
-          }
-    }
-  });
+  ForEveryTarget([](const std::string& target) { testing::ExpectBlitsMatchOracles(kKernels, 2024, 60, 89, target); });
 }
 
 // All 256 x 256 x 256 (s, d, a) triples, with d also as destination alpha.

@@ -1,0 +1,51 @@
+// The differential test every blit shares: random buffers of random sizes,
+// positions covering every clipping case, and each blit's result compared
+// with its per-pixel oracle placed by the reference's own placement.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pixel/tzr_bitmap.h"
+#include "reference/blit_reference.h"
+#include "support/pixels.h"
+
+namespace tbt::testing {
+
+struct BlitUnderTest {
+  const char* name;
+  std::function<void(const TBT& src, TBT& dst, int x, int y)> fast;
+  std::function<void(const uint8_t* s, uint8_t* d)> pixel;
+};
+
+// rounds buffers of up to maxWidth x 8 pixels, on the kernels' current target.
+inline void ExpectBlitsMatchOracles(const std::vector<BlitUnderTest>& blits, uint32_t seed, int rounds,
+                                    int maxWidth, const std::string& target) {
+  std::mt19937 rng(seed);
+  for (int round = 0; round < rounds; ++round) {
+    const int sw = rng() % (maxWidth + 1), sh = rng() % 9, dw = rng() % (maxWidth + 1), dh = rng() % 9;
+    TBT src, dst;
+    src.SetSize(sw, sh);
+    dst.SetSize(dw, dh);
+    RandomisePixels(src, rng);
+    RandomisePixels(dst, rng);
+    for (const int x : ClipPositions(sw, dw, rng))
+      for (const int y : ClipPositions(sh, dh, rng))
+        for (const BlitUnderTest& blit : blits) {
+          TBT fast;
+          fast.Assign(dst);
+          std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
+          reference::Image want{dw, dh, expected.data()};
+          reference::Blit(View(src), want, x, y, blit.pixel);
+          blit.fast(src, fast, x, y);
+          ASSERT_TRUE(SameBytes(expected, fast)) << target << " " << blit.name << " src " << sw << "x" << sh
+                                                 << " dst " << dw << "x" << dh << " at " << x << "," << y;
+        }
+  }
+}
+
+}  // namespace tbt::testing
