@@ -10,10 +10,12 @@
 
 #include "app/bench/asset_folder.h"
 #include "app/bench/bench_core.h"
+#include "app/bench/image_file.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 #include "platform/random.h"
 #include "support/fake_counter.h"
+#include "support/png_reader.h"
 #include "texture/tzr_tzrexture.h"
 
 namespace tbt {
@@ -107,6 +109,26 @@ TEST_F(GameScene, ExportWritesOne640x480FrameAsA32BitBmp) {
   // The green light sits at (24, 24) in the only frame: its centre is lit.
   const uint8_t* centre = frame.Bits + (24 + 128) * frame.LineSize + (24 + 128) * 4;
   EXPECT_GT(centre[1], 200);
+}
+
+// The extension picks the format; a PNG holds the frame's colours, opaque.
+TEST_F(GameScene, ExportWritesAPngWhenTheNameEndsInPng) {
+  for (const char* name : {"frame.png", "frame.PNG", "frame.Png"}) EXPECT_TRUE(IsPngName(name)) << name;
+  for (const char* name : {"frame.bmp", "png", "frame.png.bmp", "frame.pn", ""}) EXPECT_FALSE(IsPngName(name)) << name;
+
+  auto core = MakeCore();
+  const fs::path file = folder_ / "frame.PNG";
+  core->ExportFrame(file.string());
+  const PngImage image = ReadPngFile(file.string());
+  ASSERT_EQ(640, image.Width);
+  ASSERT_EQ(480, image.Height);
+  ASSERT_EQ(3, image.Channels);
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x) {
+      const uint8_t* bgra = core->BmpFrame.ScanLine(y) + 4 * x;
+      const uint8_t* rgb = image.At(x, y);
+      ASSERT_TRUE(rgb[0] == bgra[2] && rgb[1] == bgra[1] && rgb[2] == bgra[0]) << x << "," << y;
+    }
 }
 
 // The composed frame is not cleared between frames: per channel every byte

@@ -65,7 +65,8 @@ class BenchCore {
   // The game scene: renders NumFrames frames of W x H and adds the row
   // "Game scene"; with SaveFrame = 1 the last frame goes into BmpFrame.
   void RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t SaveFrame);
-  // Renders one 640 x 480 frame and writes BmpFrame to a BMP file.
+  // Renders one 640 x 480 frame into BmpFrame and writes it to a file: an
+  // RGB PNG when the name ends in ".png" (any case), else a 32-bit BMP.
   void ExportFrame(const std::string& FileName);
 
   LineList MemoRes;  // the window's text pane

@@ -6,6 +6,7 @@
 
 #include "app/bench/asset_folder.h"
 #include "app/bench/bench_core.h"
+#include "app/bench/image_file.h"
 #include "app/bench/number_text.h"
 #include "app/bench/work_checksum.h"
 #include "fx/tzr_fx.h"
@@ -146,7 +147,13 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
 
 void BenchCore::ExportFrame(const std::string& FileName) {
   RunGameScene(640, 480, 1, 1);
-  BmpFrame.SaveToFile(FileName);
+  if (IsPngName(FileName)) {
+    TBT frame;
+    frame.LoadFromBitmap(BmpFrame);
+    SavePng(frame, FileName);
+  } else {
+    BmpFrame.SaveToFile(FileName);
+  }
 }
 
 }  // namespace tbt

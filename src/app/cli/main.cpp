@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
                  "else assets beside the program)");
   std::string exportFile;
   app.add_option("--export", exportFile,
-                 "Render one 640x480 game-scene frame and write it to this 32-bit BMP file instead of running "
-                 "the tests");
+                 "Render one 640x480 game-scene frame and write it to this file instead of running the tests: "
+                 "an RGB PNG when the name ends in .png, else a 32-bit BMP");
   std::string isa;
   app.add_option("--isa", isa,
                  "Instruction set of the vector kernels: one of " + JoinTargets() +
