@@ -1,20 +1,13 @@
 // The "ZRBT" stream format, zlib stream compression, and what a
 // careful reader does with bad input (short, foreign, over-long, corrupt,
 // oversized, and a decompression bomb).
-#include <fcntl.h>
-#include <malloc.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,11 +16,16 @@
 #include "pixel/tzr_func.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
+#include "support/peak_memory.h"
+#include "support/zlib_bomb.h"
 
 namespace tbt {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testing::Measured;
+using testing::MeasurePeakGrowth;
+using testing::ZlibBomb;
 
 // a += b, without vector::insert (GCC 12 warns falsely about it at -O3).
 void Append(Bytes& a, const Bytes& b) {
@@ -464,118 +462,19 @@ TEST(DecompressStreamTo, SourceAtItsEndLeavesDestAndRewindsIt) {
 
 // ------------------------------------------------------ decompression bomb
 
-// The zlib stream of `prefix` followed by `mib` MiB of zeros, about 1 KB of
-// deflate data per MiB. After a full flush deflate starts afresh, so every
-// MiB of zeros compresses to the same bytes: they are made once and
-// repeated, then closed with an empty final block and the Adler-32 of it all.
-Bytes Bomb(const Bytes& prefix, int mib, bool breakChecksum = false) {
-  z_stream z{};
-  EXPECT_EQ(Z_OK, deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY));
-  const Bytes zeros(1 << 20, 0);
-  const auto run = [&](const Bytes& in) {
-    Bytes out(in.size() + 1024);
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(Z_OK, deflate(&z, Z_FULL_FLUSH));
-    EXPECT_EQ(0u, z.avail_in);
-    out.resize(out.size() - z.avail_out);
-    return out;
-  };
-  Bytes stream = run(prefix);
-  const Bytes segment = run(zeros);
-  EXPECT_EQ(segment, run(zeros));  // the repeated piece is the same each time
-  deflateEnd(&z);
-  for (int i = 0; i < mib; ++i) Append(stream, segment);
-  Append(stream, {0x03, 0x00});  // final empty block with fixed codes
-  const uint64_t zeroCount = uint64_t{static_cast<uint64_t>(mib)} << 20;
-  const uLong zerosAdler = ((zeroCount % 65521) << 16) | 1;  // a stays 1, b counts bytes
-  uLong adler = adler32_combine(adler32(1, prefix.data(), static_cast<uInt>(prefix.size())), zerosAdler,
-                                static_cast<z_off_t>(zeroCount));
-  if (breakChecksum) adler ^= 1;
-  for (int i = 3; i >= 0; --i) stream.push_back(static_cast<uint8_t>(adler >> (8 * i)));
-  return stream;
-}
-
 TEST(ZrbtBomb, IsAValidZlibStream) {
   const Bytes prefix = Noise(1000, 9);
-  MemoryStream s = StreamOf(Bomb(prefix, 3));
+  MemoryStream s = StreamOf(ZlibBomb(prefix, 3));
   DecompressStream(s);
   ASSERT_EQ(1000 + (3 << 20), s.Size());
   EXPECT_EQ(prefix, Bytes(s.Data(), s.Data() + 1000));
   EXPECT_EQ(Bytes(3 << 20, 0), Bytes(s.Data() + 1000, s.Data() + s.Size()));
 }
 
-// Reads VmRSS and VmHWM (kB) of this process.
-std::pair<long, long> RssAndPeak() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  long rss = -1, hwm = -1;
-  if (!f) return {rss, hwm};
-  char line[256];
-  while (std::fgets(line, sizeof line, f)) {
-    std::sscanf(line, "VmRSS: %ld", &rss);
-    std::sscanf(line, "VmHWM: %ld", &hwm);
-  }
-  std::fclose(f);
-  return {rss, hwm};
-}
-
-// Runs body in a forked child and returns how far the child's peak resident
-// memory rose above its resident size before body ran, in kB, together with
-// body's own result. Free heap memory is returned to the system and the peak
-// reset (/proc/self/clear_refs) first; where the kernel does not allow the
-// reset, the inherited peak can only overstate the growth, never hide it.
-struct Measured {
-  long growthKb = -1;
-  long result = -1;
-  long milliseconds = -1;
-};
-
-Measured MeasurePeakGrowth(const std::function<long()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t child = fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    close(fds[0]);
-#ifdef __GLIBC__
-    // Free heap memory left resident by earlier tests would let body grow
-    // unseen: hand it back to the system first.
-    malloc_trim(0);
-#endif
-    const int clear = open("/proc/self/clear_refs", O_WRONLY);
-    if (clear >= 0) {
-      (void)!write(clear, "5", 1);  // peak := current resident size
-      close(clear);
-    }
-    Measured m;
-    const long rssBefore = RssAndPeak().first;
-    const auto start = std::chrono::steady_clock::now();
-    try {
-      m.result = body();
-    } catch (...) {
-      m.result = -2;
-    }
-    m.milliseconds = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-    m.growthKb = RssAndPeak().second - rssBefore;
-    (void)!write(fds[1], &m, sizeof m);
-    _exit(0);
-  }
-  close(fds[1]);
-  Measured m;
-  if (read(fds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m = Measured{};
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return m;
-}
-
 // The meter itself: inflating a 64 MiB bomb whole (DecompressStreamTo keeps
 // everything) shows at least those 64 MiB.
 TEST(ZrbtBomb, TheMemoryMeterSeesAnUnboundedInflation) {
-  const Bytes bomb = Bomb({}, 64);
+  const Bytes bomb = ZlibBomb({}, 64);
   const Measured m = MeasurePeakGrowth([&] {
     MemoryStream source = StreamOf(bomb), dest;
     DecompressStreamTo(source, dest);
@@ -597,7 +496,7 @@ TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteStaysWithinTheImage) {
       uint8_t* p = image.data() + (y * kSide + x) * 4;
       p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y), p[3] = 255;
     }
-  const Bytes file = Zrbt(kSide, kSide, 1, Bomb(image, 1000));
+  const Bytes file = Zrbt(kSide, kSide, 1, ZlibBomb(image, 1000));
   EXPECT_GT(file.size(), 1000000u);
   EXPECT_LT(file.size(), 1100000u);
   MemoryStream stream = StreamOf(file);
@@ -616,13 +515,13 @@ TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteStaysWithinTheImage) {
 
 TEST(ZrbtBomb, ABadChecksumFarBeyondTheImageStillRaisesError) {
   const Bytes image = Noise(64 * 64 * 4, 11);
-  MemoryStream s = StreamOf(Zrbt(64, 64, 1, Bomb(image, 64, /*breakChecksum=*/true)));
+  MemoryStream s = StreamOf(Zrbt(64, 64, 1, ZlibBomb(image, 64, /*breakChecksum=*/true)));
   TBT b;
   EXPECT_THROW(b.LoadFromStream(s), EZLibError);
   EXPECT_EQ(64, b.Width);
   EXPECT_EQ(Bytes(image.size(), 0), Pixels(b));
   // Cut short far beyond the image: the same.
-  Bytes cut = Bomb(image, 64);
+  Bytes cut = ZlibBomb(image, 64);
   cut.resize(cut.size() - 3000);
   MemoryStream s2 = StreamOf(Zrbt(64, 64, 1, cut));
   TBT c;
@@ -632,7 +531,7 @@ TEST(ZrbtBomb, ABadChecksumFarBeyondTheImageStillRaisesError) {
 
 TEST(ZInflateInto, KeepsOnlyTheCapacityAndCountsTheRest) {
   const Bytes image = Noise(5000, 12);
-  const Bytes bomb = Bomb(image, 2);
+  const Bytes bomb = ZlibBomb(image, 2);
   Bytes out(6000, 0xCC);
   EXPECT_EQ(5000u + (2u << 20), ZInflateInto(bomb.data(), bomb.size(), out.data(), 4096));
   EXPECT_EQ(Bytes(image.begin(), image.begin() + 4096), Bytes(out.begin(), out.begin() + 4096));
