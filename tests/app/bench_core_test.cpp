@@ -127,6 +127,32 @@ TEST(BenchCore, WorkChecksumsAgreeOnEveryTarget) {
   EXPECT_NE(first[1], first[2]);  // the two blends leave different images
 }
 
+// A run of some tests keeps their lines and rows only; without the game it
+// needs no sprite model. Every step is announced with its test's title.
+TEST(BenchCore, ASubsetRunsOnlyItsTestsAndAnnouncesEachStep) {
+  FakeCounter counter;
+  BenchCore core(counter, Seeded(1));
+  std::vector<std::string> phases;
+  core.OnPhase = [&](const std::string& test, const std::string& phase) { phases.push_back(test + " / " + phase); };
+  core.RunAll(TestSet().set(1));
+  const std::string title = "Test 2: noise, 512x512, x1000";
+  EXPECT_EQ((std::vector<std::string>{title + " / filling the noise", title + " / Draw (transparent color)",
+                                      title + " / Draw alpha", title + " / Draw alpha (MMX)",
+                                      title + " / Draw alpha (+alpha_range)"}),
+            phases);
+  ASSERT_EQ(4u, core.Results.size());
+  for (const RowResult& r : core.Results) {
+    EXPECT_EQ(title, r.Test);
+    EXPECT_EQ(512, r.Width);
+    EXPECT_EQ(512, r.Height);
+    EXPECT_EQ(512 * 512, r.Pixels);
+  }
+  const auto& lines = core.MemoRes.Lines();
+  ASSERT_EQ(14u, lines.size());  // 32 lines less two tests of seven lines and the game's four
+  EXPECT_EQ(0u, lines[5].find("| " + title + " "));
+  EXPECT_EQ(0u, lines[12].find("| Total time: "));
+}
+
 TEST(BenchCore, AZeroMeasuredTimeShowsNoRate) {
   FakeCounter counter(/*ticksPerRead=*/0);
   BenchCore core(counter, Seeded(1));

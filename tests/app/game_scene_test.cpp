@@ -54,6 +54,8 @@ class GameScene : public ::testing::Test {
 TEST_F(GameScene, AMissingAssetStopsTheRunBeforeAnythingIsTimedAndKeepsTheProgressLines) {
   auto core = MakeCore();
   fs::remove(folder_ / kLightRedFile);
+  std::vector<std::string> phases;
+  core->OnPhase = [&](const std::string&, const std::string& phase) { phases.push_back(phase); };
   try {
     core->RunAll();
     FAIL() << "no error";
@@ -66,6 +68,7 @@ TEST_F(GameScene, AMissingAssetStopsTheRunBeforeAnythingIsTimedAndKeepsTheProgre
   ASSERT_EQ(10u, lines.size());  // three lines, two for each noise test, then Test 4's title
   EXPECT_EQ("Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100", lines.back());
   EXPECT_EQ("Draw alpha (+alpha_range)", core->Results.back().Routine);  // no game row
+  EXPECT_EQ("loading the assets", phases.back());  // the frames were never announced
 }
 
 TEST_F(GameScene, FailuresOfTheSceneItself) {
@@ -149,6 +152,8 @@ TEST_F(GameScene, LaterFramesComposeOverTheEarlierOnes) {
   }
   EXPECT_GT(brighter, 1000);
   ASSERT_EQ(2u, core->Results.back().FrameSeconds.size());
+  EXPECT_EQ(640, core->Results.back().Width);
+  EXPECT_EQ(480, core->Results.back().Height);
 }
 
 }  // namespace

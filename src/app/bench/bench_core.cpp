@@ -44,7 +44,7 @@ BenchCore::BenchCore(Counter& counter, const BenchOptions& options) : counter_(c
   AssetFolder = FindAssetFolder(options.AssetFolder);
 }
 
-void BenchCore::RunAll() {
+void BenchCore::RunAll(TestSet Tests) {
   MemoRes.Clear();
   Report.Clear();
   Results.clear();
@@ -64,17 +64,21 @@ void BenchCore::RunAll() {
   header.Item.Cell(2).Text = "fps";
   header.Item.Cell(3).Text = "fillrate";
 
-  for (const SyntheticTest& test : kSyntheticTests) {
+  for (size_t t = 0; t < std::size(kSyntheticTests); ++t) {
+    if (!Tests[t]) continue;
+    const SyntheticTest& test = kSyntheticTests[t];
     MemoRes.Add(test.title);
     Report.AddRowCell(kReportTitleRow).Text = test.title;
     currentTest_ = test.title;
     RunBlitTest(test.width, test.height, test.count);
     MemoRes.Add("Done.");
   }
-  MemoRes.Add(kGameTestTitle);
-  Report.AddRowCell(kReportTitleRow).Text = kGameTestTitle;
-  currentTest_ = kGameTestTitle;
-  RunGameScene(640, 480, 100, 0);
+  if (Tests[kGameTest]) {
+    MemoRes.Add(kGameTestTitle);
+    Report.AddRowCell(kReportTitleRow).Text = kGameTestTitle;
+    currentTest_ = kGameTestTitle;
+    RunGameScene(640, 480, 100, 0);
+  }
 
   const double total = static_cast<double>(counter_.Now() - start) / static_cast<double>(frequency);
   Report.AddRowCell(kReportTitleRow).Text = "Total time: " + FormatNum(total, 2) + " sec";
@@ -111,18 +115,19 @@ void BenchCore::FillNoise(int32_t W, int32_t H) {
 }
 
 void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
+  AnnouncePhase("filling the noise");
   FillNoise(W, H);
   int64_t frequency = 0;
   if (!counter_.Frequency(frequency)) return;
   TbtSrc1.LoadFromBitmap(BmpSrc1);
   TbtSrc2.LoadFromBitmap(BmpSrc2);
   TbtDst.LoadFromBitmap(BmpDst);
-  const int64_t pixels = int64_t{BmpSrc1.Width()} * BmpSrc1.Height();
   const int32_t repeats = Count / 2;
 
   // Each phase times only its draw loop; the loop calls the blend directly
   // with constant arguments.
   const auto phase = [&](const char* name, bool restore, auto drawFirst, auto drawSecond) {
+    AnnouncePhase(name);
     if (restore) TbtDst.LoadFromBitmap(BmpDst);
     const int64_t t0 = counter_.Now();
     for (int32_t i = 0; i < repeats; ++i) {
@@ -130,7 +135,7 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
       drawSecond(TbtSrc2);
     }
     const int64_t t1 = counter_.Now();
-    AddResultRow(name, t1 - t0, frequency, Count, pixels, TbtDst);
+    AddResultRow(name, t1 - t0, frequency, Count, TbtDst);
   };
   const auto transparent = [&](const TBT& src) { src.DrawTransparent(TbtDst, 0, 0, 255); };
   const auto alpha = [&](const TBT& src) { src.DrawAlpha(TbtDst, 0, 0); };
@@ -143,10 +148,11 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
 }
 
 void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count,
-                             int64_t pixels, const TBT& result) {
+                             const TBT& result) {
   const double seconds = static_cast<double>(ticks) / static_cast<double>(frequency);
-  Results.push_back(
-      {currentTest_, name, pixels, count, seconds, seconds > 0 ? count / seconds : 0, WorkChecksum(result), {}});
+  const int64_t pixels = int64_t{BmpSrc1.Width()} * BmpSrc1.Height();
+  Results.push_back({currentTest_, name, BmpSrc1.Width(), BmpSrc1.Height(), pixels, count, seconds,
+                     seconds > 0 ? count / seconds : 0, WorkChecksum(result), {}});
   TReportRow& row = Report.AddRow();
   row.Item.Cell(0).Text = name;
   row.Item.Cell(1).Text = FormatNum(seconds, 2);
@@ -159,6 +165,10 @@ void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t fre
     row.Item.Cell(2).Text = kNoRateText;
     row.Item.Cell(3).Text = kNoRateText;
   }
+}
+
+void BenchCore::AnnouncePhase(const std::string& phase) const {
+  if (OnPhase) OnPhase(currentTest_, phase);
 }
 
 }  // namespace tbt

@@ -4,7 +4,9 @@
 // command line are thin shells over this class.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +27,19 @@ struct BenchOptions {
   std::optional<std::string> AssetFolder;
 };
 
+// The run's four tests by short name, in order: tests 1 to 4.
+inline constexpr const char* kTestNames[] = {"noise-256", "noise-512", "noise-1600", "game"};
+inline constexpr size_t kTestCount = std::size(kTestNames);
+// Which tests a run makes: bit i stands for test i + 1.
+using TestSet = std::bitset<kTestCount>;
+inline constexpr size_t kGameTest = 3;
+
 // One measured row, as numbers.
 struct RowResult {
   std::string Test;     // the test's title
   std::string Routine;  // the row's name
+  int32_t Width = 0;    // of the destination each draw or frame covers
+  int32_t Height = 0;
   int64_t Pixels = 0;   // pixels per draw; 0 where there is no fill rate
   int32_t Count = 0;    // nominal draws or frames
   double Seconds = 0;
@@ -50,7 +61,8 @@ class BenchCore {
   // The "Go" action: runs every test and leaves the rendered table in
   // MemoRes (nothing when there is no high-resolution counter). An error
   // leaves at once, with the progress lines written so far in MemoRes.
-  void RunAll();
+  // Tests left out of the set are skipped with their lines and rows.
+  void RunAll(TestSet Tests = TestSet().set());
   // Sizes the three noise bitmaps and fills them with random bytes 0..254.
   void FillNoise(int32_t W, int32_t H);
   // One synthetic test: adds four result rows to Report.
@@ -70,6 +82,9 @@ class BenchCore {
   void ExportFrame(const std::string& FileName);
 
   LineList MemoRes;  // the window's text pane
+  // Told the test's title and what comes next (a routine's name, or a step
+  // of preparation) before each step of a run, outside the timed loops.
+  std::function<void(const std::string& Test, const std::string& Phase)> OnPhase;
 
   TBitmap BmpSrc1, BmpDst, BmpSrc2, BmpFrame;
   std::string CpuName;
@@ -81,8 +96,8 @@ class BenchCore {
 
  private:
   // Adds one result row: name, seconds, fps and fill rate.
-  void AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count, int64_t pixels,
-                    const TBT& result);
+  void AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count, const TBT& result);
+  void AnnouncePhase(const std::string& phase) const;
 
   Counter& counter_;
   std::string currentTest_;

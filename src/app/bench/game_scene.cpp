@@ -58,6 +58,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
   TBTFX Fx;
 
   // Set-up, not timed.
+  AnnouncePhase("loading the assets");
   for (TBT* b : {&ResultBuf, &LightBuf, &BumpBuf, &ColorBuf}) b->SetSize(W, H);
   LightGreen.LoadFromFile(AssetFolder + kLightGreenFile);
   Lamp.LoadFromFile(AssetFolder + kLampFile);
@@ -79,6 +80,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
   const int32_t PH = Panel.BumpMap().Height;
   const TBT& brickBump = Brick.BumpMap();
   const TBT& brickColor = Brick.ColorMap();
+  AnnouncePhase("Game scene");
   std::vector<int64_t> frameTicks;
   frameTicks.reserve(static_cast<size_t>(std::max(NumFrames, 0)));
 
@@ -132,7 +134,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
   const int64_t t1 = NumFrames > 0 ? frameStart : counter_.Now();
 
   const double seconds = static_cast<double>(t1 - t0) / static_cast<double>(frequency);
-  RowResult result{currentTest_, "Game scene", 0, NumFrames, seconds, seconds > 0 ? NumFrames / seconds : 0,
+  RowResult result{currentTest_, "Game scene", W, H, 0, NumFrames, seconds, seconds > 0 ? NumFrames / seconds : 0,
                    WorkChecksum(ResultBuf), {}};
   for (const int64_t ticks : frameTicks)
     result.FrameSeconds.push_back(static_cast<double>(ticks) / static_cast<double>(frequency));
