@@ -109,20 +109,21 @@ void TBT::DrawStretched(TBT& Dest, int32_t X, int32_t Y, int32_t W, int32_t H, u
   const StretchAxis cols = Stretch(Width, W, area->srcX, area->width);
   const StretchAxis rows = Stretch(Height, H, area->srcY, area->height);
 
-  const bool keyed = Key != kNoKey;
-  const uint32_t key = Key & 0x00FFFFFFu;
-  Stepper row(rows);
-  for (int64_t i = 0; i < rows.visible; ++i, row.Next()) {
-    const auto* src = reinterpret_cast<const uint32_t*>(Bits + row.Index() * LineSize);
-    auto* dst = reinterpret_cast<uint32_t*>(Dest.Bits + (area->dstY + i) * Dest.LineSize) + area->dstX;
-    Stepper col(cols);
-    if (keyed) {
-      for (int64_t j = 0; j < cols.visible; ++j, col.Next()) {
-        const uint32_t p = src[col.Index()];
-        if ((p & 0x00FFFFFFu) != key) dst[j] = p;
-      }
-    } else {
-      for (int64_t j = 0; j < cols.visible; ++j, col.Next()) dst[j] = src[col.Index()];
+  // The columns' source indices are the same for every row: worked out once
+  // per chunk of columns (on the stack, drawing never allocates), then each
+  // row gathers its pixels through them.
+  constexpr int64_t kChunk = 512;
+  int32_t index[kChunk];
+  Stepper col(cols);
+  for (int64_t j0 = 0; j0 < cols.visible; j0 += kChunk) {
+    const int64_t count = std::min(kChunk, cols.visible - j0);
+    for (int64_t j = 0; j < count; ++j, col.Next()) index[j] = static_cast<int32_t>(col.Index());
+    Stepper row(rows);
+    for (int64_t i = 0; i < rows.visible; ++i, row.Next()) {
+      const auto* src = reinterpret_cast<const uint32_t*>(Bits + row.Index() * LineSize);
+      auto* dst = reinterpret_cast<uint32_t*>(Dest.Bits + (area->dstY + i) * Dest.LineSize) + area->dstX + j0;
+      if (Key == kNoKey) kernels::GatherPixels(src, index, dst, static_cast<size_t>(count));
+      else kernels::GatherPixelsKeyed(src, index, dst, static_cast<size_t>(count), Key);
     }
   }
 }

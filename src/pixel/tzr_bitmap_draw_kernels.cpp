@@ -3,6 +3,8 @@
 // scalar oracles.
 #include "pixel/tzr_bitmap_draw_kernels.h"
 
+#include <cstring>
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "pixel/tzr_bitmap_draw_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -57,6 +59,38 @@ void DrawAlphaMaxRowsT(const PixelRows& rows) {
     const PixelVec result = hn::BitCast(d32, hn::Max(blended, hn::BitCast(d8, hn::And(s, alphaByte))));
     return hn::IfThenElse(a == hn::Zero(d32), d, result);
   });
+}
+
+// op(gathered, out) returns the new output pixels. The tail goes through
+// stack copies: its missing indices are 0, a pixel every row has.
+template <class Op>
+HWY_INLINE void GatherRow(const uint32_t* row, const int32_t* index, uint32_t* out, size_t count, const Op& op) {
+  const PixelTag d;
+  const hn::RebindToSigned<PixelTag> di;
+  const size_t n = hn::Lanes(d);
+  size_t j = 0;
+  for (; j + n <= count; j += n)
+    hn::StoreU(op(hn::GatherIndex(d, row, hn::LoadU(di, index + j)), hn::LoadU(d, out + j)), d, out + j);
+  if (j == count) return;
+  HWY_ALIGN int32_t indexTail[HWY_MAX_BYTES / 4] = {};
+  HWY_ALIGN uint32_t outTail[HWY_MAX_BYTES / 4] = {};
+  const size_t bytes = (count - j) * 4;
+  std::memcpy(indexTail, index + j, bytes);
+  std::memcpy(outTail, out + j, bytes);
+  hn::Store(op(hn::GatherIndex(d, row, hn::Load(di, indexTail)), hn::Load(d, outTail)), d, outTail);
+  std::memcpy(out + j, outTail, bytes);
+}
+
+void GatherPixelsT(const uint32_t* row, const int32_t* index, uint32_t* out, size_t count) {
+  GatherRow(row, index, out, count, [](PixelVec s, PixelVec) { return s; });
+}
+
+// A pixel whose low 24 bits equal the key's is left out.
+void GatherPixelsKeyedT(const uint32_t* row, const int32_t* index, uint32_t* out, size_t count, uint32_t key) {
+  const PixelTag d;
+  const PixelVec rgb = hn::Set(d, 0x00FFFFFFu);
+  const PixelVec k = hn::Set(d, key & 0x00FFFFFFu);
+  GatherRow(row, index, out, count, [&](PixelVec s, PixelVec o) { return hn::IfThenElse(hn::And(s, rgb) == k, o, s); });
 }
 
 // One output pixel: byte-wise sum of the 4 x 4 block, shifted right by 4.
@@ -121,10 +155,18 @@ namespace tbt::kernels {
 
 HWY_EXPORT(CopyRowsT);
 HWY_EXPORT(DrawAlphaMaxRowsT);
+HWY_EXPORT(GatherPixelsT);
+HWY_EXPORT(GatherPixelsKeyedT);
 HWY_EXPORT(Downsample4RowsT);
 
 void CopyRows(const PixelRows& rows) { HWY_DYNAMIC_DISPATCH(CopyRowsT)(rows); }
 void DrawAlphaMaxRows(const PixelRows& rows) { HWY_DYNAMIC_DISPATCH(DrawAlphaMaxRowsT)(rows); }
+void GatherPixels(const uint32_t* row, const int32_t* index, uint32_t* out, size_t count) {
+  HWY_DYNAMIC_DISPATCH(GatherPixelsT)(row, index, out, count);
+}
+void GatherPixelsKeyed(const uint32_t* row, const int32_t* index, uint32_t* out, size_t count, uint32_t key) {
+  HWY_DYNAMIC_DISPATCH(GatherPixelsKeyedT)(row, index, out, count, key);
+}
 void Downsample4Rows(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int32_t outWidth,
                      int32_t outHeight) {
   HWY_DYNAMIC_DISPATCH(Downsample4RowsT)(src, srcStride, dst, dstStride, outWidth, outHeight);

@@ -1,4 +1,4 @@
-// The drawing kernels (Draw, DrawAlphaMax, Downsample4) against
+// The drawing kernels (Draw, DrawAlphaMax, DrawStretched, Downsample4) against
 // their scalar oracles on every instruction set compiled into this build:
 // random sizes, positions covering every clipping case, random bytes, and
 // an exhaustive sweep of DrawAlphaMax's (s, d, a) domain.
@@ -74,28 +74,46 @@ TEST(DrawDifferential, Downsample4OnEveryTarget) {
   });
 }
 
-// Not vector kernels, but checked against their oracles here too: random
-// stretched draws in every direction (enlarging, reducing, mixed), with and
-// without a key.
-TEST(DrawDifferential, StretchedAgainstTheClosedForms) {
-  std::mt19937 rng(17);
-  for (int round = 0; round < 3000; ++round) {
-    const int sw = 1 + rng() % 30, sh = 1 + rng() % 30, dw = 1 + rng() % 40, dh = 1 + rng() % 40;
-    const int W = static_cast<int>(rng() % 60) - 2, H = static_cast<int>(rng() % 60) - 2;
-    const int X = static_cast<int>(rng() % (dw + W + 8)) - W - 4, Y = static_cast<int>(rng() % (dh + H + 8)) - H - 4;
-    TBT src, dst;
-    src.SetSize(sw, sh);
-    dst.SetSize(dw, dh);
-    testing::RandomisePixels(src, rng);
-    testing::RandomisePixels(dst, rng);
-    const uint32_t key = round % 3 == 0 ? TBT::kNoKey : (round % 3 == 1 ? 0x00FFFFFFu : 0x12000000u);
-    std::vector<uint8_t> want(dst.Bits, dst.Bits + dst.ByteCount());
-    Image w{dw, dh, want.data()};
-    reference::Stretched(testing::View(src), w, X, Y, W, H, key);
-    src.DrawStretched(dst, X, Y, W, H, key);
-    ASSERT_TRUE(testing::SameBytes(want, dst))
-        << "src " << sw << "x" << sh << " dst " << dw << "x" << dh << " rect " << X << "," << Y << " " << W << "x" << H;
-  }
+// Random stretched draws in every direction (enlarging, reducing, mixed),
+// with and without a key, against the closed forms of their source indices.
+void ExpectStretchedMatchesClosedForms(std::mt19937& rng, int maxSrc, int maxDst, int maxRect) {
+  const int sw = 1 + rng() % maxSrc, sh = 1 + rng() % 30, dw = 1 + rng() % maxDst, dh = 1 + rng() % 40;
+  const int W = static_cast<int>(rng() % maxRect) - 2, H = static_cast<int>(rng() % 60) - 2;
+  const int X = static_cast<int>(rng() % (dw + W + 8)) - W - 4, Y = static_cast<int>(rng() % (dh + H + 8)) - H - 4;
+  TBT src, dst;
+  src.SetSize(sw, sh);
+  dst.SetSize(dw, dh);
+  testing::RandomisePixels(src, rng);
+  testing::RandomisePixels(dst, rng);
+  // Some source pixels take the key's colour, with any alpha.
+  const uint32_t keys[] = {TBT::kNoKey, 0x00FFFFFFu, 0x12000000u, 0x7F345678u};
+  const uint32_t key = keys[rng() % std::size(keys)];
+  auto* pixels = reinterpret_cast<uint32_t*>(src.Bits);
+  for (int i = 0; i < sw * sh; ++i)
+    if (rng() % 4 == 0) pixels[i] = (pixels[i] & 0xFF000000u) | (key & 0x00FFFFFFu);
+  std::vector<uint8_t> want(dst.Bits, dst.Bits + dst.ByteCount());
+  Image w{dw, dh, want.data()};
+  reference::Stretched(testing::View(src), w, X, Y, W, H, key);
+  src.DrawStretched(dst, X, Y, W, H, key);
+  ASSERT_TRUE(testing::SameBytes(want, dst)) << "src " << sw << "x" << sh << " dst " << dw << "x" << dh << " rect "
+                                             << X << "," << Y << " " << W << "x" << H << " key " << key;
+}
+
+TEST(DrawDifferential, StretchedAgainstTheClosedFormsOnEveryTarget) {
+  ForEveryTarget([](const std::string&) {
+    std::mt19937 rng(17);
+    for (int round = 0; round < 3000 && !::testing::Test::HasFatalFailure(); ++round)
+      ExpectStretchedMatchesClosedForms(rng, 30, 40, 60);
+  });
+}
+
+// Rows of more than one chunk of column indices, enlarged and reduced.
+TEST(DrawDifferential, WideStretchedRowsOnEveryTarget) {
+  ForEveryTarget([](const std::string&) {
+    std::mt19937 rng(18);
+    for (int round = 0; round < 200 && !::testing::Test::HasFatalFailure(); ++round)
+      ExpectStretchedMatchesClosedForms(rng, 1500, 1500, 1600);
+  });
 }
 
 }  // namespace
