@@ -1,0 +1,34 @@
+// What a benchmark result should say about the machine it was measured on,
+// and what tells that the machine was not quiet while measuring. Paths are
+// parameters so that tests can supply their own files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tbt {
+
+struct CacheSize {
+  int32_t Level = 0;
+  std::string Type;  // "data", "instruction" or "unified"
+  int64_t Bytes = 0;
+};
+
+// Logical processors the program may run on; at least 1.
+int32_t ProcessorCount();
+// The processor's caches as the C library knows them; the ones it does not
+// know are left out.
+std::vector<CacheSize> CacheSizes();
+// The system's name, release and machine, then the distribution's pretty
+// name from os-release when there is one, e.g. "Linux 6.1.0 x86_64 (Debian
+// GNU/Linux 12 (bookworm))".
+std::string OperatingSystem(const std::string& osReleasePath = "/etc/os-release");
+// The load average over the last minute; none when it cannot be read.
+std::optional<double> LoadAverage(const std::string& loadavgPath = "/proc/loadavg");
+// The highest current clock of any processor, in MHz, from the "cpu MHz"
+// lines of cpuinfo; none where the system does not show it.
+std::optional<double> ProcessorMhz(const std::string& cpuinfoPath = "/proc/cpuinfo");
+
+}  // namespace tbt
