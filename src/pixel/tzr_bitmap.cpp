@@ -66,17 +66,8 @@ void TBT::LoadFromBitmap(TBitmap& Bitmap) {
     return;
   }
   Bitmap.SetPixelFormat(PixelFormat::pf24bit);
-  for (int32_t r = 0; r < Height; ++r) {
-    const uint8_t* in = Bitmap.ScanLine(r);
-    uint8_t* out = Bits + static_cast<ptrdiff_t>(r) * LineSize;
-    for (int32_t i = 0; i < Width; ++i, in += 3, out += 4) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      // Pure red is the key colour: transparent.
-      out[3] = (in[2] == 255 && in[1] == 0 && in[0] == 0) ? 0 : 255;
-    }
-  }
+  for (int32_t r = 0; r < Height; ++r)
+    kernels::PixelsFromBgr24(Bitmap.ScanLine(r), Bits + static_cast<ptrdiff_t>(r) * LineSize, static_cast<size_t>(Width));
 }
 
 void TBT::SaveToBitmap(TBitmap& Bitmap) const {

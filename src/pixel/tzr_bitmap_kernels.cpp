@@ -2,6 +2,9 @@
 // formula (written above it); tests/reference holds the scalar oracle.
 #include "pixel/tzr_bitmap_kernels.h"
 
+#include <algorithm>
+#include <cstring>
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "pixel/tzr_bitmap_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -25,6 +28,42 @@ void SwapRedBlueT(const uint8_t* in, uint8_t* out, size_t count) {
   MapRow(in, out, count, [&](PixelVec v) {
     return hn::BitCast(PixelTag(), hn::TableLookupBytes(hn::BitCast(d8, v), table));
   });
+}
+
+// Per 128-bit block, four pixels from the twelve bytes of three input words:
+// lane 4b + m takes word 3b + min(m, 2) (TableLookupLanes), then the block's
+// bytes B, G, R become R, G, B, 0 (TableLookupBytes). A = 0 for pure red,
+// 255 otherwise.
+HWY_INLINE PixelVec PixelsFromBgr24Words(PixelVec words) {
+  const PixelTag d;
+  const hn::RebindToSigned<PixelTag> di;
+  const hn::Repartition<uint8_t, PixelTag> d8;
+  HWY_ALIGN static constexpr uint8_t kToRgb0[16] = {2, 1, 0, 0x80, 5, 4, 3, 0x80, 8, 7, 6, 0x80, 11, 10, 9, 0x80};
+  const auto lane = hn::Iota(di, 0);
+  const auto word = hn::Add(hn::Mul(hn::ShiftRight<2>(lane), hn::Set(di, 3)), hn::Min(hn::And(lane, hn::Set(di, 3)), hn::Set(di, 2)));
+  const auto placed = hn::TableLookupLanes(words, hn::IndicesFromVec(d, word));
+  const PixelVec rgb = hn::BitCast(d, hn::TableLookupBytesOr0(hn::BitCast(d8, placed), hn::LoadDup128(d8, kToRgb0)));
+  return hn::Or(rgb, hn::IfThenZeroElse(rgb == hn::Set(d, 0x000000FFu), hn::Set(d, 0xFF000000u)));
+}
+
+// A vector of n pixels reads 4n bytes of which it uses 3n: whole vectors run
+// while those 4n bytes lie inside the row, the rest goes through stack copies.
+void PixelsFromBgr24T(const uint8_t* in, uint8_t* out, size_t count) {
+  const PixelTag d;
+  const hn::Repartition<uint8_t, PixelTag> d8;
+  const size_t n = hn::Lanes(d);
+  auto* out32 = reinterpret_cast<uint32_t*>(out);
+  size_t x = 0;
+  for (; 3 * x + 4 * n <= 3 * count; x += n)
+    hn::StoreU(PixelsFromBgr24Words(hn::BitCast(d, hn::LoadU(d8, in + 3 * x))), d, out32 + x);
+  for (; x < count; x += n) {
+    const size_t pixels = std::min(n, count - x);
+    HWY_ALIGN uint8_t inTail[HWY_MAX_BYTES] = {};
+    HWY_ALIGN uint32_t outTail[HWY_MAX_BYTES / 4];
+    std::memcpy(inTail, in + 3 * x, 3 * pixels);
+    hn::Store(PixelsFromBgr24Words(hn::BitCast(d, hn::Load(d8, inTail))), d, outTail);
+    std::memcpy(out + 4 * x, outTail, 4 * pixels);
+  }
 }
 
 // A source pixel whose low 24 bits differ from the key's is copied whole,
@@ -70,6 +109,7 @@ namespace tbt::kernels {
 
 HWY_EXPORT(FillPixelsT);
 HWY_EXPORT(SwapRedBlueT);
+HWY_EXPORT(PixelsFromBgr24T);
 HWY_EXPORT(DrawTransparentRowsT);
 HWY_EXPORT(DrawAlphaRowsT);
 HWY_EXPORT(DrawAlphaMMXRowsT);
@@ -80,6 +120,9 @@ void FillPixels(uint8_t* pixels, size_t count, uint32_t value) {
 }
 void SwapRedBlue(const uint8_t* in, uint8_t* out, size_t count) {
   HWY_DYNAMIC_DISPATCH(SwapRedBlueT)(in, out, count);
+}
+void PixelsFromBgr24(const uint8_t* in, uint8_t* out, size_t count) {
+  HWY_DYNAMIC_DISPATCH(PixelsFromBgr24T)(in, out, count);
 }
 void DrawTransparentRows(const PixelRows& rows, uint32_t key) { HWY_DYNAMIC_DISPATCH(DrawTransparentRowsT)(rows, key); }
 void DrawAlphaRows(const PixelRows& rows) { HWY_DYNAMIC_DISPATCH(DrawAlphaRowsT)(rows); }
