@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
@@ -106,86 +107,64 @@ class Deflater {
   z_stream z_{};
 };
 
-class Inflater {
- public:
-  Inflater(const uint8_t* data, size_t n) : remaining_(n) {
-    z_.next_in = const_cast<Bytef*>(data);
-    z_.avail_in = 0;
-    if (inflateInit(&z_) != Z_OK) throw EZLibError();
-  }
-  ~Inflater() { inflateEnd(&z_); }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
+}  // namespace
 
-  bool Done() const { return done_; }
-  // Where the next output byte goes: just past the last byte stored.
-  const uint8_t* NextOut() const { return z_.next_out; }
-
-  // Inflates into out[0 .. room) until it is full or the stream ends;
-  // returns the bytes produced.
-  size_t Step(uint8_t* out, size_t room) {
-    room = std::min(room, kSlice);
-    z_.next_out = out;
-    z_.avail_out = static_cast<uInt>(room);
-    while (!done_ && z_.avail_out > 0) {
-      if (z_.avail_in == 0 && remaining_ > 0) {
-        const size_t take = std::min(remaining_, kSlice);
-        z_.avail_in = static_cast<uInt>(take);
-        remaining_ -= take;
-      }
-      const int r = inflate(&z_, Z_NO_FLUSH);
-      if (r == Z_STREAM_END) {
-        done_ = true;
-      } else if (r != Z_OK) {
-        // Z_BUF_ERROR with room left means the input ran out before the
-        // stream's end: cut short. Everything else is invalid data.
-        throw EZLibError();
-      }
-    }
-    return room - z_.avail_out;
-  }
-
- private:
-  z_stream z_{};
-  size_t remaining_;
-  bool done_ = false;
+struct ZStreamInflater::State {
+  z_stream z{};
+  InflateSink sink;
+  std::vector<uint8_t> buffer;
+  uint64_t total = 0;
+  bool ended = false;
 };
 
-}  // namespace
+ZStreamInflater::ZStreamInflater(InflateSink sink, size_t chunk) : state_(std::make_unique<State>()) {
+  state_->sink = std::move(sink);
+  state_->buffer.resize(std::max<size_t>(chunk, 1));
+  if (inflateInit(&state_->z) != Z_OK) throw EZLibError();
+}
+
+ZStreamInflater::~ZStreamInflater() { inflateEnd(&state_->z); }
+
+void ZStreamInflater::Feed(const uint8_t* data, size_t n) {
+  State& s = *state_;
+  while (n > 0 && !s.ended) {
+    const size_t take = std::min(n, kSlice);
+    s.z.next_in = const_cast<Bytef*>(data);
+    s.z.avail_in = static_cast<uInt>(take);
+    data += take;
+    n -= take;
+    // Until this input is used up and no output is pending (a full output
+    // buffer may leave more behind).
+    do {
+      s.z.next_out = s.buffer.data();
+      s.z.avail_out = static_cast<uInt>(s.buffer.size());
+      const int r = inflate(&s.z, Z_NO_FLUSH);
+      const size_t got = s.buffer.size() - s.z.avail_out;
+      s.total += got;
+      if (got > 0) s.sink(s.buffer.data(), got);
+      if (r == Z_STREAM_END) s.ended = true;
+      // Z_BUF_ERROR: no progress without more input, which Finish judges.
+      else if (r == Z_BUF_ERROR) break;
+      else if (r != Z_OK) throw EZLibError();
+    } while (!s.ended && (s.z.avail_in > 0 || s.z.avail_out == 0));
+  }
+}
+
+bool ZStreamInflater::Ended() const { return state_->ended; }
+
+void ZStreamInflater::Finish() const {
+  if (!state_->ended) throw EZLibError();
+}
+
+uint64_t ZStreamInflater::Total() const { return state_->total; }
 
 std::vector<uint8_t> ZCompress(const uint8_t* data, size_t n) { return Deflater().Run(data, n); }
 
 uint64_t ZInflate(const uint8_t* data, size_t n, const InflateSink& sink, size_t chunk) {
-  Inflater inflater(data, n);
-  std::vector<uint8_t> buffer(std::max<size_t>(chunk, 1));
-  uint64_t total = 0;
-  while (!inflater.Done()) {
-    const size_t got = inflater.Step(buffer.data(), buffer.size());
-    total += got;
-    if (got > 0) sink(buffer.data(), got);
-  }
-  return total;
-}
-
-uint64_t ZInflateInto(const uint8_t* data, size_t n, uint8_t* out, size_t capacity, size_t* written) {
-  size_t kept = 0;
-  if (!written) written = &kept;
-  *written = 0;
-  Inflater inflater(data, n);
-  uint64_t total = 0;
-  try {
-    while (!inflater.Done() && total < capacity) total += inflater.Step(out + total, capacity - total);
-  } catch (...) {
-    // zlib has moved its output pointer past every byte it stored.
-    *written = static_cast<size_t>(inflater.NextOut() - out);
-    throw;
-  }
-  *written = static_cast<size_t>(total);
-  if (inflater.Done()) return total;
-  // The image is full: inflate the rest only to verify it, then drop it.
-  uint8_t scratch[16 * 1024];
-  while (!inflater.Done()) total += inflater.Step(scratch, sizeof scratch);
-  return total;
+  ZStreamInflater inflater(sink, chunk);
+  inflater.Feed(data, n);
+  inflater.Finish();
+  return inflater.Total();
 }
 
 void CompressStream(MemoryStream& Stream) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tbt {
@@ -52,22 +53,39 @@ void DecompressStreamTo(MemoryStream& Source, MemoryStream& Dest);
 // The zlib form of n bytes.
 std::vector<uint8_t> ZCompress(const uint8_t* data, size_t n);
 
-// Inflates one zlib stream from n bytes, verifying its header and Adler-32
-// checksum, and hands the output to sink in pieces, in order, as it comes.
-// The pieces point into memory that the inflater reuses: at most `chunk`
-// bytes are held besides the input, whatever the inflated size. Returns the
-// inflated length. Raises EZLibError for a stream that is invalid, cut
-// short, empty or fails its checksum. Bytes after the stream's end are
-// ignored.
 using InflateSink = std::function<void(const uint8_t* data, size_t n)>;
-uint64_t ZInflate(const uint8_t* data, size_t n, const InflateSink& sink, size_t chunk = 64 * 1024);
 
-// Inflates into out[0 .. capacity), keeping nothing beyond it: output past
-// the capacity is inflated into a small scratch area and dropped, but the
-// whole stream is still read, so that a corrupt, truncated or wrongly
-// checksummed stream raises EZLibError. Returns the full inflated length.
-// *written, when given, always holds how many bytes of out have been
-// written so far, also when an error is raised.
-uint64_t ZInflateInto(const uint8_t* data, size_t n, uint8_t* out, size_t capacity, size_t* written = nullptr);
+// Inflates one zlib stream handed over in pieces, in order, verifying its
+// header and Adler-32 checksum, and hands the output to the sink in pieces
+// as it comes. The pieces point into memory that the inflater reuses: at
+// most `chunk` bytes are held, whatever the inflated size, so a stream
+// inside another can be read without ever holding either whole.
+class ZStreamInflater {
+ public:
+  explicit ZStreamInflater(InflateSink sink, size_t chunk = 64 * 1024);
+  ~ZStreamInflater();
+  ZStreamInflater(const ZStreamInflater&) = delete;
+  ZStreamInflater& operator=(const ZStreamInflater&) = delete;
+
+  // Inflates n more bytes. Raises EZLibError for invalid data; bytes after
+  // the stream's end are ignored.
+  void Feed(const uint8_t* data, size_t n);
+  // Whether the stream's end (and its checksum) has been read.
+  bool Ended() const;
+  // After the last piece: raises EZLibError unless the stream has ended, so
+  // that a stream cut short, or no stream at all, is an error.
+  void Finish() const;
+  // Bytes inflated so far.
+  uint64_t Total() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Inflates one zlib stream of n bytes (see ZStreamInflater) and returns the
+// inflated length. Raises EZLibError for a stream that is invalid, cut
+// short, empty or fails its checksum.
+uint64_t ZInflate(const uint8_t* data, size_t n, const InflateSink& sink, size_t chunk = 64 * 1024);
 
 }  // namespace tbt

@@ -17,13 +17,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "fx/tzr_fx.h"
 #include "pixel/tzr_func.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
-#include "texture/inflate_prefix.h"
+#include "texture/texture_payload.h"
 
 namespace tbt {
 namespace {
@@ -45,35 +44,6 @@ void PutUInt32(uint8_t* p, uint64_t v) {
 }
 uint32_t GetUInt32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// The payload being read: either a view of the file's bytes after the outer
-// header or the inflated bytes it holds.
-struct Payload {
-  const uint8_t* data;
-  uint64_t size;
-};
-
-// The memory stream of Size bytes at Offset of the payload; "Stream read
-// error" when they reach past its end. Zero bytes give an empty stream
-// wherever the offset points.
-void CopySlice(const Payload& payload, uint64_t offset, uint64_t size, MemoryStream& out) {
-  if (size == 0) return;
-  if (offset > payload.size || size > payload.size - offset) throw EReadError();
-  out.Write(payload.data + offset, static_cast<int64_t>(size));
-}
-
-// How much of the payload the header's offsets and sizes use: the inner
-// header, the colour stream and, with bump, the bump stream.
-uint64_t UsedLength(const uint8_t* header) {
-  uint64_t used = kInnerHeaderSize;
-  const auto extend = [&](int offsetField, int sizeField) {
-    const uint32_t size = GetUInt32(header + sizeField);
-    if (size > 0) used = std::max(used, uint64_t{GetUInt32(header + offsetField)} + size);
-  };
-  extend(kColourOffset, kColourSize);
-  if (header[kHasBump] != 0) extend(kBumpOffset, kBumpSize);
-  return used;
 }
 
 }  // namespace
@@ -133,25 +103,16 @@ void TZRTexture::LoadFromStream(MemoryStream& Stream) {
   const uint8_t* header = Stream.Data();
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return;
 
-  Payload payload{Stream.Data() + kHeaderSize, static_cast<uint64_t>(Stream.Size() - kHeaderSize)};
-  // A compressed payload is inflated only as far as the header uses it, so a
-  // small file cannot claim memory by inflating far; the ranges it names are
-  // then checked against what was inflated, exactly as against a plain one.
-  std::vector<uint8_t> inflated;
-  if (header[kCompressed] != 0) {
-    inflated = InflatePrefix(payload.data, payload.size, UsedLength(header));
-    payload = {inflated.data(), inflated.size()};
-  }
-  if (payload.size < kInnerHeaderSize) throw EReadError();  // the inner header is read but not used
+  const TexturePayload payload(Stream.Data() + kHeaderSize, static_cast<size_t>(Stream.Size() - kHeaderSize),
+                               header[kCompressed] != 0);
+  if (payload.Length() < kInnerHeaderSize) throw EReadError();  // the inner header is read but not used
 
-  MemoryStream colour;
-  CopySlice(payload, GetUInt32(header + kColourOffset), GetUInt32(header + kColourSize), colour);
-  colorMap_.LoadFromStream(colour);
+  payload.ReadBuffer(GetUInt32(header + kColourOffset), GetUInt32(header + kColourSize), colorMap_);
   if (header[kHasBump] != 0) {
-    MemoryStream bump;
-    CopySlice(payload, GetUInt32(header + kBumpOffset), GetUInt32(header + kBumpSize), bump);
+    const uint32_t offset = GetUInt32(header + kBumpOffset), size = GetUInt32(header + kBumpSize);
+    payload.CheckRange(offset, size);
     HasBump = true;
-    bumpMap_.LoadFromStream(bump);
+    payload.ReadBuffer(offset, size, bumpMap_);
     BumpBrightness = static_cast<int8_t>(header[kBrightness]);
     BumpContrast = static_cast<int8_t>(header[kContrast]);
     BumpNoise = static_cast<int8_t>(header[kNoise]);

@@ -14,8 +14,10 @@
 
 #include "pixel/tzr_bitmap.h"
 #include "pixel/tzr_func.h"
+#include "pixel/zrbt_reader.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
+#include "support/crafted_streams.h"
 #include "support/peak_memory.h"
 #include "support/zlib_bomb.h"
 
@@ -25,7 +27,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testing::Measured;
 using testing::MeasurePeakGrowth;
+using testing::PutLE32;
 using testing::ZlibBomb;
+using testing::ZrbtStream;
 
 // a += b, without vector::insert (GCC 12 warns falsely about it at -O3).
 void Append(Bytes& a, const Bytes& b) {
@@ -42,23 +46,6 @@ MemoryStream StreamOf(const Bytes& bytes) {
   s.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
   s.SetPosition(0);
   return s;
-}
-
-void PutInt32(Bytes& b, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-}
-
-// A "ZRBT" header followed by the given payload; P is the payload's length
-// unless given.
-Bytes Zrbt(int32_t w, int32_t h, uint8_t flag, const Bytes& payload, int64_t p = -1) {
-  Bytes b(20, 0);
-  std::memcpy(b.data(), "ZRBT", 4);
-  PutInt32(b, 4, w);
-  PutInt32(b, 8, h);
-  b[12] = flag;
-  PutInt32(b, 16, static_cast<int32_t>(p < 0 ? static_cast<int64_t>(payload.size()) : p));
-  Append(b, payload);
-  return b;
 }
 
 Bytes Noise(size_t n, uint32_t seed) {
@@ -158,15 +145,15 @@ TEST(ZrbtStream, ShortForeignAndOverLongStreamsLeaveTheBufferAlone) {
   TBT b;
   TwoByOne(b);
   const Bytes before = Pixels(b);
-  Bytes good = Zrbt(1, 1, 0, {9, 9, 9, 9});
+  Bytes good = ZrbtStream(1, 1, 0, {9, 9, 9, 9});
   std::vector<Bytes> bad;
   bad.push_back(Bytes(good.begin(), good.begin() + 19));  // 19 bytes
   bad.push_back(good);
   bad.back()[3] = 'X';                                      // fourth magic byte
-  bad.push_back(Zrbt(2, 2, 0, Bytes(50, 1), 100));          // 100 announced, 50 present
-  bad.push_back(Zrbt(2, 2, 1, Bytes(50, 1), 51));           // one short, compressed
-  bad.push_back(Zrbt(2, 2, 0, Bytes(50, 1)));
-  PutInt32(bad.back(), 16, -1);                             // negative payload size
+  bad.push_back(ZrbtStream(2, 2, 0, Bytes(50, 1), 100));          // 100 announced, 50 present
+  bad.push_back(ZrbtStream(2, 2, 1, Bytes(50, 1), 51));           // one short, compressed
+  bad.push_back(ZrbtStream(2, 2, 0, Bytes(50, 1)));
+  PutLE32(bad.back(), 16, 0xFFFFFFFFu);                             // negative payload size
   bad.push_back(Bytes());                                   // empty
   for (const Bytes& bytes : bad) {
     MemoryStream s = StreamOf(bytes);
@@ -187,12 +174,12 @@ TEST(ZrbtStream, ImpossibleSizesAreRejectedBeforeAnythingIsAllocated) {
       {65536, 65536}};
   for (const auto& [w, h] : sizes)
     for (const uint8_t flag : {0, 1}) {
-      MemoryStream s = StreamOf(Zrbt(w, h, flag, {}));
+      MemoryStream s = StreamOf(ZrbtStream(w, h, flag, {}));
       b.LoadFromStream(s);
       ExpectUnchanged(b, 2, 1, before);
     }
   // The cap itself is accepted: 1 GiB of pixels, read lazily as zero pages.
-  MemoryStream s = StreamOf(Zrbt(16384, 16384, 0, {1, 2, 3, 4}));
+  MemoryStream s = StreamOf(ZrbtStream(16384, 16384, 0, {1, 2, 3, 4}));
   b.LoadFromStream(s);
   EXPECT_EQ(16384, b.Width);
   EXPECT_EQ(TBT::kMaxStreamPixelBytes, b.ByteCount());
@@ -205,20 +192,20 @@ TEST(ZrbtStream, ImpossibleSizesAreRejectedBeforeAnythingIsAllocated) {
 TEST(ZrbtStream, RawPayloadShorterOrLongerThanTheImage) {
   const Bytes px = Noise(40, 1);
   TBT b;
-  MemoryStream shortStream = StreamOf(Zrbt(2, 2, 0, Bytes(px.begin(), px.begin() + 8)));
+  MemoryStream shortStream = StreamOf(ZrbtStream(2, 2, 0, Bytes(px.begin(), px.begin() + 8)));
   b.LoadFromStream(shortStream);
   Bytes want(16, 0);
   std::memcpy(want.data(), px.data(), 8);
   EXPECT_EQ(want, Pixels(b));
 
-  MemoryStream longStream = StreamOf(Zrbt(2, 2, 0, px));  // P = 40, 40 bytes
+  MemoryStream longStream = StreamOf(ZrbtStream(2, 2, 0, px));  // P = 40, 40 bytes
   b.LoadFromStream(longStream);
   EXPECT_EQ(Bytes(px.begin(), px.begin() + 16), Pixels(b));
 }
 
 TEST(ZrbtStream, OnlyByteTwelveSaysCompressed) {
   const Bytes px = Noise(16, 2);
-  Bytes raw = Zrbt(2, 2, 0, px);
+  Bytes raw = ZrbtStream(2, 2, 0, px);
   raw[13] = raw[14] = raw[15] = 0x77;  // padding is never read
   TBT b;
   MemoryStream s = StreamOf(raw);
@@ -226,7 +213,7 @@ TEST(ZrbtStream, OnlyByteTwelveSaysCompressed) {
   EXPECT_EQ(px, Pixels(b));
 
   MemoryStream packed = StreamOf(ZCompress(px.data(), px.size()));
-  MemoryStream s2 = StreamOf(Zrbt(2, 2, 2, Content(packed)));
+  MemoryStream s2 = StreamOf(ZrbtStream(2, 2, 2, Content(packed)));
   TBT c;
   c.LoadFromStream(s2);
   EXPECT_EQ(px, Pixels(c));
@@ -235,10 +222,10 @@ TEST(ZrbtStream, OnlyByteTwelveSaysCompressed) {
 TEST(ZrbtStream, CompressedPayloadShorterOrLongerThanTheImage) {
   const Bytes px = Noise(64, 3);
   TBT b;
-  MemoryStream s = StreamOf(Zrbt(2, 2, 1, ZCompress(px.data(), px.size())));  // inflates to 64
+  MemoryStream s = StreamOf(ZrbtStream(2, 2, 1, ZCompress(px.data(), px.size())));  // inflates to 64
   b.LoadFromStream(s);
   EXPECT_EQ(Bytes(px.begin(), px.begin() + 16), Pixels(b));
-  MemoryStream s2 = StreamOf(Zrbt(4, 4, 1, ZCompress(px.data(), 20)));  // inflates to 20 of 64
+  MemoryStream s2 = StreamOf(ZrbtStream(4, 4, 1, ZCompress(px.data(), 20)));  // inflates to 20 of 64
   b.LoadFromStream(s2);
   Bytes want(64, 0);
   std::memcpy(want.data(), px.data(), 20);
@@ -246,7 +233,7 @@ TEST(ZrbtStream, CompressedPayloadShorterOrLongerThanTheImage) {
   // Bytes after the zlib stream's end are ignored.
   Bytes packed = ZCompress(px.data(), 16);
   Append(packed, {1, 2, 3, 4, 5});
-  MemoryStream s3 = StreamOf(Zrbt(2, 2, 1, packed));
+  MemoryStream s3 = StreamOf(ZrbtStream(2, 2, 1, packed));
   b.LoadFromStream(s3);
   EXPECT_EQ(Bytes(px.begin(), px.begin() + 16), Pixels(b));
 }
@@ -293,7 +280,7 @@ TEST(ZrbtStream, CorruptPayloadsRaiseErrorAndLeaveTheBufferZeroed) {
   for (const auto& [what, payload] : cases) {
     TBT b;
     TwoByOne(b);
-    MemoryStream s = StreamOf(Zrbt(3, 5, 1, payload));
+    MemoryStream s = StreamOf(ZrbtStream(3, 5, 1, payload));
     try {
       b.LoadFromStream(s);
       ADD_FAILURE() << what << ": no error";
@@ -496,7 +483,7 @@ TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteStaysWithinTheImage) {
       uint8_t* p = image.data() + (y * kSide + x) * 4;
       p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y), p[3] = 255;
     }
-  const Bytes file = Zrbt(kSide, kSide, 1, ZlibBomb(image, 1000));
+  const Bytes file = ZrbtStream(kSide, kSide, 1, ZlibBomb(image, 1000));
   EXPECT_GT(file.size(), 1000000u);
   EXPECT_LT(file.size(), 1100000u);
   MemoryStream stream = StreamOf(file);
@@ -515,7 +502,7 @@ TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteStaysWithinTheImage) {
 
 TEST(ZrbtBomb, ABadChecksumFarBeyondTheImageStillRaisesError) {
   const Bytes image = Noise(64 * 64 * 4, 11);
-  MemoryStream s = StreamOf(Zrbt(64, 64, 1, ZlibBomb(image, 64, /*breakChecksum=*/true)));
+  MemoryStream s = StreamOf(ZrbtStream(64, 64, 1, ZlibBomb(image, 64, /*breakChecksum=*/true)));
   TBT b;
   EXPECT_THROW(b.LoadFromStream(s), EZLibError);
   EXPECT_EQ(64, b.Width);
@@ -523,31 +510,83 @@ TEST(ZrbtBomb, ABadChecksumFarBeyondTheImageStillRaisesError) {
   // Cut short far beyond the image: the same.
   Bytes cut = ZlibBomb(image, 64);
   cut.resize(cut.size() - 3000);
-  MemoryStream s2 = StreamOf(Zrbt(64, 64, 1, cut));
+  MemoryStream s2 = StreamOf(ZrbtStream(64, 64, 1, cut));
   TBT c;
   EXPECT_THROW(c.LoadFromStream(s2), EZLibError);
   EXPECT_EQ(Bytes(image.size(), 0), Pixels(c));
 }
 
-TEST(ZInflateInto, KeepsOnlyTheCapacityAndCountsTheRest) {
+TEST(ZInflate, HandsTheOutputOnInOrderNeverMoreThanTheChunkAtOnce) {
   const Bytes image = Noise(5000, 12);
   const Bytes bomb = ZlibBomb(image, 2);
-  Bytes out(6000, 0xCC);
-  EXPECT_EQ(5000u + (2u << 20), ZInflateInto(bomb.data(), bomb.size(), out.data(), 4096));
-  EXPECT_EQ(Bytes(image.begin(), image.begin() + 4096), Bytes(out.begin(), out.begin() + 4096));
-  EXPECT_EQ(Bytes(1904, 0xCC), Bytes(out.begin() + 4096, out.end()));  // nothing written past the capacity
-  // A sink sees the pieces in order, never more than the chunk at once.
   size_t largest = 0;
+  Bytes head;
   uint64_t seen = 0;
   EXPECT_EQ(5000u + (2u << 20), ZInflate(
                                     bomb.data(), bomb.size(),
-                                    [&](const uint8_t*, size_t n) {
+                                    [&](const uint8_t* piece, size_t n) {
                                       largest = std::max(largest, n);
+                                      if (seen < 5000) Append(head, Bytes(piece, piece + n));
                                       seen += n;
                                     },
                                     4096));
   EXPECT_EQ(4096u, largest);
   EXPECT_EQ(5000u + (2u << 20), seen);
+  EXPECT_EQ(image, Bytes(head.begin(), head.begin() + 5000));
+}
+
+// Input handed over in pieces of every size, split anywhere: the same
+// output as in one piece; the end is found whatever follows it; a stream
+// cut anywhere before its end is refused by Finish.
+TEST(ZStreamInflater, InputInPiecesGivesTheSameOutput) {
+  const Bytes data = Noise(20000, 13);
+  const Bytes packed = ZCompress(data.data(), data.size());
+  for (const size_t piece : {size_t{1}, size_t{7}, size_t{1000}, packed.size()}) {
+    SCOPED_TRACE(piece);
+    Bytes out;
+    ZStreamInflater inflater([&](const uint8_t* p, size_t n) { Append(out, Bytes(p, p + n)); }, 512);
+    for (size_t at = 0; at < packed.size(); at += piece) {
+      EXPECT_FALSE(inflater.Ended());
+      inflater.Feed(packed.data() + at, std::min(piece, packed.size() - at));
+    }
+    EXPECT_TRUE(inflater.Ended());
+    inflater.Feed(packed.data(), 5);  // after the end: ignored
+    EXPECT_NO_THROW(inflater.Finish());
+    EXPECT_EQ(data, out);
+    EXPECT_EQ(data.size(), inflater.Total());
+  }
+  for (const size_t cut : {size_t{0}, size_t{1}, packed.size() / 2, packed.size() - 1}) {
+    ZStreamInflater inflater([](const uint8_t*, size_t) {});
+    inflater.Feed(packed.data(), cut);
+    EXPECT_THROW(inflater.Finish(), EZLibError) << cut;
+  }
+}
+
+// A stream read in pieces of every size: the same buffer as in one piece,
+// nothing written past the pixels however far the payload inflates, and a
+// broken checksum found at the end.
+TEST(ZrbtReader, PiecesOfAnySizeReadTheSameAndKeepOnlyTheImage) {
+  const Bytes image = Noise(16 * 8 * 4, 14);
+  const Bytes raw = ZrbtStream(16, 8, 0, Noise(16 * 8 * 4 + 300, 14));
+  const Bytes packed = ZrbtStream(16, 8, 1, ZlibBomb(image, 2));
+  const Bytes broken = ZrbtStream(16, 8, 1, ZlibBomb(image, 2, /*breakChecksum=*/true));
+  for (const size_t piece : {size_t{1}, size_t{19}, size_t{4096}, size_t{1} << 30}) {
+    SCOPED_TRACE(piece);
+    const auto read = [&](const Bytes& stream, TBT& b) {
+      ZrbtReader reader(b, stream.size());
+      for (size_t at = 0; at < stream.size(); at += piece)
+        reader.Feed(stream.data() + at, std::min(piece, stream.size() - at));
+      reader.Finish();
+    };
+    TBT a, c, d;
+    read(raw, a);
+    EXPECT_EQ(image, Pixels(a));
+    read(packed, c);
+    EXPECT_EQ(image, Pixels(c));
+    EXPECT_THROW(read(broken, d), EZLibError);
+    EXPECT_EQ(16, d.Width);
+    EXPECT_EQ(Bytes(image.size(), 0), Pixels(d));
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "fx/tzr_fx.h"
 #include "pixel/tzr_func.h"
 #include "platform/errors.h"
-#include "texture/inflate_prefix.h"
+#include "texture/texture_payload.h"
 #include "texture/local_clock.h"
 #include "texture/texture_helpers.h"
 #include "texture/tzr_tzrexture.h"
@@ -378,15 +378,41 @@ TEST(TextureFile, ACompressedPayloadIsInflatedOnlyAsFarAsTheHeaderUsesIt) {
   EXPECT_THROW(t.LoadFromStream(broken), EZLibError);
 }
 
-TEST(InflatePrefix, KeepsTheFirstBytesAndStillVerifiesTheWholeStream) {
-  Bytes data(1u << 20, 0);
-  for (size_t i = 0; i < 3000; ++i) data[i] = static_cast<uint8_t>(i * 7);
-  Bytes packed = ZCompress(data.data(), data.size());
-  EXPECT_EQ(Slice(data, 0, 1000), InflatePrefix(packed.data(), packed.size(), 1000));
-  EXPECT_EQ(data, InflatePrefix(packed.data(), packed.size(), 5u << 20));
-  EXPECT_TRUE(InflatePrefix(nullptr, 0, 100).empty());  // no stream at all: nothing
-  packed.back() ^= 1;
-  EXPECT_THROW(InflatePrefix(packed.data(), packed.size(), 10), EZLibError);
+// Streams read from anywhere in a compressed payload, across the inflater's
+// pieces, give the same buffers as from the plain payload; the length is the
+// inflated one, and the ranges are checked against it.
+TEST(TexturePayload, ReadsEmbeddedStreamsFromAnywhereInACompressedPayload) {
+  TBT a, b;
+  FillPattern(a, 300, 100, 3);  // 120 000 pixel bytes: several pieces
+  FillPattern(b, 7, 5, 4);
+  a.Compressed = b.Compressed = false;
+  MemoryStream sa, sb;
+  a.SaveToStream(sa);
+  b.SaveToStream(sb);
+  Bytes plain(70000, 0);  // b's stream straddles the first piece's end
+  Append(plain, sb.Data(), static_cast<size_t>(sb.Size()));
+  Append(plain, sa.Data(), static_cast<size_t>(sa.Size()));
+  const Bytes packed = ZCompress(plain.data(), plain.size());
+  const uint64_t bAt = 70000, aAt = bAt + sb.Size();
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    const Bytes& stored = compressed ? packed : plain;
+    const TexturePayload payload(stored.data(), stored.size(), compressed);
+    EXPECT_EQ(plain.size(), payload.Length());
+    TBT ra, rb;
+    payload.ReadBuffer(aAt, sa.Size(), ra);
+    payload.ReadBuffer(bAt, sb.Size(), rb);
+    EXPECT_TRUE(SameBytes(a, ra));
+    EXPECT_TRUE(SameBytes(b, rb));
+    EXPECT_NO_THROW(payload.CheckRange(plain.size(), 0));
+    EXPECT_THROW(payload.CheckRange(aAt, sa.Size() + 1), EReadError);
+    EXPECT_THROW(payload.ReadBuffer(plain.size() + 1, 1, ra), EReadError);
+    EXPECT_TRUE(SameBytes(a, ra));
+  }
+  EXPECT_EQ(0u, TexturePayload(nullptr, 0, true).Length());  // no stream at all: nothing
+  Bytes broken = packed;
+  broken.back() ^= 1;
+  EXPECT_THROW(TexturePayload(broken.data(), broken.size(), true), EZLibError);
 }
 
 TEST(TextureFile, LoadFromFileReadsWhatSaveToStreamWrote) {
