@@ -8,6 +8,7 @@
 #include "fx/tzr_fx.h"
 #include "platform/errors.h"
 #include "platform/numeric.h"
+#include "texture/mask_offsets_kernels.h"
 #include "texture/tdd_zrmodel.h"
 
 namespace tbt {
@@ -137,19 +138,13 @@ void RotationFrameRenderer::RenderBump(double Angle, TZRTexture& Frame) {
 }
 
 void MaskOffsets(const TBT& Heights, TBT& Offsets) {
+  if (!Offsets.Bits) return;
+  const size_t width = static_cast<size_t>(Offsets.Width);
   for (int32_t y = 0; y < Offsets.Height; ++y) {
     uint8_t* g = Offsets.Bits + static_cast<ptrdiff_t>(y) * Offsets.LineSize;
-    for (int32_t x = 0; x < Offsets.Width; ++x, g += 4) {
-      const bool covered = x < Heights.Width && y < Heights.Height;
-      const uint8_t heightAlpha = covered ? Heights.Bits[static_cast<ptrdiff_t>(y) * Heights.LineSize + 4 * x + 3] : 0;
-      const uint8_t offsetAlpha = g[3];
-      if (heightAlpha == 0 || offsetAlpha == 0) {
-        std::memset(g, 0, 4);
-      } else if (heightAlpha != 255 || offsetAlpha != 255) {
-        const double m = std::min(heightAlpha, offsetAlpha) / 255.0;
-        for (int i = 0; i < 2; ++i) g[i] = static_cast<uint8_t>(Trunc(Extended(static_cast<int8_t>(g[i])) * m));
-      }
-    }
+    const size_t covered = y < Heights.Height ? std::min(width, static_cast<size_t>(Heights.Width)) : 0;
+    if (covered > 0) kernels::MaskOffsetsRow(Heights.Bits + static_cast<ptrdiff_t>(y) * Heights.LineSize, g, covered);
+    std::memset(g + 4 * covered, 0, 4 * (width - covered));
   }
 }
 

@@ -1,0 +1,30 @@
+// Scalar oracle of MaskOffsets, written from its formula one pixel at a time.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace tbt::reference {
+
+// Offset byte v (signed) faded by coverage k: Trunc(v * m), m = k / 255 as a
+// double, the product taken exactly (extended precision).
+inline uint8_t FadedOffset(uint8_t v, uint8_t k) {
+  const double m = k / 255.0;
+  return static_cast<uint8_t>(static_cast<int32_t>(std::trunc(static_cast<long double>(static_cast<int8_t>(v)) * m)));
+}
+
+// Offsets pixel g under heights alpha f: where either alpha is 0 all four
+// bytes become 0; where both are 255 the pixel stays; otherwise bytes 0 and 1
+// fade with min(f, g alpha), bytes 2 and 3 stay.
+inline void MaskOffsetPixel(uint8_t f, uint8_t* g) {
+  if (f == 0 || g[3] == 0) {
+    std::memset(g, 0, 4);
+  } else if (f != 255 || g[3] != 255) {
+    const uint8_t k = std::min(f, g[3]);
+    for (int i = 0; i < 2; ++i) g[i] = FadedOffset(g[i], k);
+  }
+}
+
+}  // namespace tbt::reference
