@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bench/bench_core.h"
+#include "app/cli/interrupt.h"
 #include "app/cli/speedup_table.h"
 #include "pixel/simd_target.h"
 #include "platform/counter.h"
@@ -52,6 +53,7 @@ void LoadModel(tbt::BenchCore& core) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tbt::InterruptWatch interrupt;  // first: before any other thread starts
   CLI::App app{"Times the library's blends on noise images and a game scene, and prints the result table."};
   app.set_version_flag("--version", std::string("tbtbench ") + TBT_VERSION);
   tbt::BenchOptions options;
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    tbt::MonotonicCounter counter;
+    tbt::InterruptibleCounter counter;
     tbt::BenchCore core(counter, options);
     LoadModel(core);
     if (!exportFile.empty()) {
@@ -108,5 +110,5 @@ int main(int argc, char** argv) {
     status = 1;
   }
   tbt::ShutdownThreads();  // a worker still rendering ends before the program
-  return status;
+  return tbt::InterruptWatch::ExitStatus(status);
 }

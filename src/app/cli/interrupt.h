@@ -1,0 +1,60 @@
+// Ctrl-C (SIGINT) and SIGTERM end tbtbench cleanly: the worker is released,
+// the run stops at its next clock reading, everything is destroyed in order,
+// and the exit status is 128 + the signal's number.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/counter.h"
+#include "platform/errors.h"
+
+namespace tbt {
+
+// Raised on the main thread at the first check after a signal.
+class EInterrupted : public Exception {
+ public:
+  EInterrupted() : Exception("Interrupted") {}
+};
+
+// Takes SIGINT and SIGTERM from construction to destruction. Make it before
+// any other thread starts: the signals are blocked in every thread and taken
+// by a watcher thread, never by an asynchronous handler. On a signal the
+// watcher releases the model's worker (ShutdownThreads), which ends any wait
+// for it, and leaves the main thread to stop at its next Check.
+class InterruptWatch {
+ public:
+  InterruptWatch();
+  ~InterruptWatch();
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+  // Raises EInterrupted once a signal has arrived.
+  static void Check();
+  // 128 + the signal's number once one has arrived, else Status.
+  static int ExitStatus(int Status);
+
+ private:
+  void Watch();
+
+  std::atomic<bool> stopping_{false};
+  std::thread watcher_;
+};
+
+// The monotonic clock, checking for a signal at every reading: the benchmark
+// reads it around every timed loop and every game-scene frame, so a run
+// stops within one of them.
+class InterruptibleCounter final : public Counter {
+ public:
+  bool Frequency(int64_t& ticksPerSecond) const override { return clock_.Frequency(ticksPerSecond); }
+  int64_t Now() override {
+    InterruptWatch::Check();
+    return clock_.Now();
+  }
+
+ private:
+  MonotonicCounter clock_;
+};
+
+}  // namespace tbt

@@ -1,0 +1,63 @@
+// Ctrl-C (SIGINT) or SIGTERM ends tbtbench cleanly, whether its model worker
+// is rendering or the run is measuring: no hang, status 128 + the signal,
+// and nothing from a sanitizer.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "faults/large_sprite_assets.h"
+#include "faults/sanitizer_report.h"
+#include "support/child_process.h"
+
+namespace tbt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+
+class CommandLineInterrupt : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = fs::temp_directory_path() / ("tbt_interrupt_" + std::to_string(::getpid()));
+    testing::LargeSpriteAssets(folder_);
+  }
+  static void TearDownTestSuite() { fs::remove_all(folder_); }
+
+  static void ExpectCleanEnd(ChildProcess& cli, int signal) {
+    const std::optional<int> status = cli.Wait(120s);
+    ASSERT_TRUE(status) << "still running long after the signal:\n" << cli.Output();
+    EXPECT_EQ(128 + signal, *status) << cli.Output();
+    EXPECT_NE(std::string::npos, cli.Output().find("Interrupted")) << cli.Output();
+    EXPECT_EQ("", testing::SanitizerReport(cli.Output()));
+  }
+
+  static fs::path folder_;
+};
+
+fs::path CommandLineInterrupt::folder_;
+
+TEST_F(CommandLineInterrupt, WhileTheWorkerRendersTheModel) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    ChildProcess cli(TBT_CLI, {"--seed", "1", "--assets", folder_.string()});
+    ASSERT_TRUE(cli.WaitForOutput("Loading the sprite model: ", 120s)) << cli.Output();
+    cli.Signal(signal);
+    ExpectCleanEnd(cli, signal);
+    EXPECT_EQ(std::string::npos, cli.Output().find("Loading the sprite model: 100%")) << "interrupted too late";
+  }
+}
+
+TEST_F(CommandLineInterrupt, WhileTheRunMeasures) {
+  ChildProcess cli(TBT_CLI, {"--seed", "1", "--assets", TBT_TEST_ASSET_DIR});
+  ASSERT_TRUE(cli.WaitForOutput("Test 1:", 120s)) << cli.Output();
+  cli.Signal(SIGINT);
+  ExpectCleanEnd(cli, SIGINT);
+  EXPECT_EQ(std::string::npos, cli.Output().find("Total time")) << "the run was not stopped";
+}
+
+}  // namespace
+}  // namespace tbt
