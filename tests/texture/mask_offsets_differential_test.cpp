@@ -41,16 +41,17 @@ TEST(MaskOffsetsDifferential, EveryOffsetUnderEveryPairOfAlphasOnEveryTarget) {
     for (int32_t v = 0; v < 256; ++v)
       testing::SetPixel(offsets, v, a,
                         {static_cast<uint8_t>(v), static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v), static_cast<uint8_t>(a)});
-  ForEveryTarget([&](const std::string& target) {
-    for (uint32_t f = 0; f < 256; ++f) {
-      heights.Fill(f << 24 | 0x00123456u);
+  for (uint32_t f = 0; f < 256; ++f) {
+    heights.Fill(f << 24 | 0x00123456u);
+    const std::vector<uint8_t> want = Expected(heights, offsets);
+    ForEveryTarget([&](const std::string& target) {
       TBT masked;
       masked.Assign(offsets);
-      const std::vector<uint8_t> want = Expected(heights, masked);
       MaskOffsets(heights, masked);
       ASSERT_TRUE(testing::SameBytes(want, masked)) << target << " heights alpha " << f;
-    }
-  });
+    });
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST(MaskOffsetsDifferential, RandomBuffersAndPartialCoverageOnEveryTarget) {
