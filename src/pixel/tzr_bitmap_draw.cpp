@@ -153,6 +153,8 @@ float ToSingle(double v) {
 void TBT::DrawRotated(TBT& Dest, int32_t X, int32_t Y, int32_t CX, int32_t CY, double Angle) const {
   const int64_t sw = Width, sh = Height, dw = Dest.Width, dh = Dest.Height;
   if (sw < 1 || sh < 1 || dw < 1 || dh < 1 || !std::isfinite(Angle)) return;
+  // The kernel indexes source pixels with 32-bit lanes.
+  if (sw * sh > std::numeric_limits<int32_t>::max()) return;
 
   // 1. Placement of source pixel (0, 0) with the exact sine and cosine.
   const Extended theta = Angle, sinT = std::sin(theta), cosT = std::cos(theta);
@@ -180,23 +182,27 @@ void TBT::DrawRotated(TBT& Dest, int32_t X, int32_t Y, int32_t CX, int32_t CY, d
 
   // 6, 7. Each destination pixel turned back into source coordinates; the
   // row start in extended precision, the steps in single precision.
-  const double swd = static_cast<double>(sw), shd = static_cast<double>(sh);
   const Extended du = static_cast<Extended>(minX - x0);
+  // The coordinates advance by sequential single additions (kept scalar, so
+  // every sum rounds as specified); the rounded ones go through a stack
+  // buffer to the vector kernel that tests, gathers and blends.
+  constexpr int64_t kSpan = 256;
+  float sx[kSpan], sy[kSpan];
+  const auto* src = reinterpret_cast<const uint32_t*>(Bits);
   for (int64_t yy = minY; yy <= maxY; ++yy) {
     const Extended dv = static_cast<Extended>(yy - y0);
     float u = static_cast<float>(du * ce + dv * se);
     float v = static_cast<float>(dv * ce - du * se);
-    uint8_t* d = Dest.Bits + yy * Dest.LineSize + minX * 4;
-    for (int64_t xx = minX; xx < maxX; ++xx, d += 4) {
-      const double sx = RoundSingle(u), sy = RoundSingle(v);
-      u = u + c;
-      v = v - s;
-      if (!(sx >= 0 && sx < swd && sy >= 0 && sy < shd)) continue;
-      const uint8_t* p = Bits + (static_cast<int64_t>(sy) * sw + static_cast<int64_t>(sx)) * 4;
-      const uint32_t a = p[3];
-      if (a == 0) continue;
-      for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(((p[k] * a) >> 8) + ((d[k] * (255 - a)) >> 8));
-      d[3] = static_cast<uint8_t>(std::max<uint32_t>(a, d[3]));  // a when a >= dA: never lowered
+    auto* row = reinterpret_cast<uint32_t*>(Dest.Bits + yy * Dest.LineSize);
+    for (int64_t x0span = minX; x0span < maxX; x0span += kSpan) {
+      const int64_t count = std::min(kSpan, maxX - x0span);
+      for (int64_t j = 0; j < count; ++j) {
+        sx[j] = RoundSingle(u);
+        sy[j] = RoundSingle(v);
+        u = u + c;
+        v = v - s;
+      }
+      kernels::BlendRotatedSpan(src, Width, Height, sx, sy, row + x0span, static_cast<size_t>(count));
     }
   }
 }

@@ -93,6 +93,49 @@ void GatherPixelsKeyedT(const uint32_t* row, const int32_t* index, uint32_t* out
   GatherRow(row, index, out, count, [&](PixelVec s, PixelVec o) { return hn::IfThenElse(hn::And(s, rgb) == k, o, s); });
 }
 
+// Samples outside the source count as alpha 0: their lanes gather pixel 0
+// and are then cleared. The separate-shift blend leaves alpha-0 pixels and
+// the destination alpha alone; the alpha byte then becomes max(a, dA).
+HWY_INLINE PixelVec BlendRotated(const uint32_t* src, PixelVec sw, PixelVec sh, hn::Vec<hn::Rebind<float, PixelTag>> sx,
+                                 hn::Vec<hn::Rebind<float, PixelTag>> sy, PixelVec d) {
+  const PixelTag du;
+  const hn::RebindToSigned<PixelTag> di;
+  const hn::Rebind<float, PixelTag> df;
+  const auto limit = hn::Set(df, 2147483648.0f);
+  const auto inRange = hn::And(hn::And(sx >= hn::Zero(df), sx < limit), hn::And(sy >= hn::Zero(df), sy < limit));
+  const auto ix = hn::ConvertTo(di, hn::IfThenElseZero(inRange, sx));
+  const auto iy = hn::ConvertTo(di, hn::IfThenElseZero(inRange, sy));
+  const auto inside = hn::And(hn::RebindMask(du, inRange),
+                              hn::RebindMask(du, hn::And(ix < hn::BitCast(di, sw), iy < hn::BitCast(di, sh))));
+  const auto index = hn::IfThenElseZero(hn::RebindMask(di, inside), hn::Add(hn::Mul(iy, hn::BitCast(di, sw)), ix));
+  const PixelVec s = hn::IfThenElseZero(inside, hn::GatherIndex(du, src, index));
+  const PixelVec a = AlphaOf(s);
+  if (AllZero(a)) return d;
+  const PixelVec rgb = hn::And(BlendSeparateShifts(s, d, a), hn::Set(du, 0x00FFFFFFu));
+  return hn::Or(rgb, hn::ShiftLeft<24>(hn::Max(a, AlphaOf(d))));
+}
+
+void BlendRotatedSpanT(const uint32_t* src, int32_t sw, int32_t sh, const float* sx, const float* sy, uint32_t* out,
+                       size_t count) {
+  const PixelTag d;
+  const hn::Rebind<float, PixelTag> df;
+  const size_t n = hn::Lanes(d);
+  const PixelVec w = hn::Set(d, static_cast<uint32_t>(sw)), h = hn::Set(d, static_cast<uint32_t>(sh));
+  size_t j = 0;
+  for (; j + n <= count; j += n)
+    hn::StoreU(BlendRotated(src, w, h, hn::LoadU(df, sx + j), hn::LoadU(df, sy + j), hn::LoadU(d, out + j)), d, out + j);
+  if (j == count) return;
+  HWY_ALIGN float xTail[HWY_MAX_BYTES / 4], yTail[HWY_MAX_BYTES / 4];
+  HWY_ALIGN uint32_t outTail[HWY_MAX_BYTES / 4] = {};
+  for (size_t i = 0; i < n; ++i) xTail[i] = yTail[i] = -1.0f;  // outside: left alone
+  const size_t rest = count - j;
+  std::memcpy(xTail, sx + j, rest * 4);
+  std::memcpy(yTail, sy + j, rest * 4);
+  std::memcpy(outTail, out + j, rest * 4);
+  hn::Store(BlendRotated(src, w, h, hn::Load(df, xTail), hn::Load(df, yTail), hn::Load(d, outTail)), d, outTail);
+  std::memcpy(out + j, outTail, rest * 4);
+}
+
 // One output pixel: byte-wise sum of the 4 x 4 block, shifted right by 4.
 HWY_INLINE void Downsample4Pixel(const uint8_t* src, ptrdiff_t srcStride, uint8_t* out) {
   for (int c = 0; c < 4; ++c) {
@@ -157,6 +200,7 @@ HWY_EXPORT(CopyRowsT);
 HWY_EXPORT(DrawAlphaMaxRowsT);
 HWY_EXPORT(GatherPixelsT);
 HWY_EXPORT(GatherPixelsKeyedT);
+HWY_EXPORT(BlendRotatedSpanT);
 HWY_EXPORT(Downsample4RowsT);
 
 void CopyRows(const PixelRows& rows) { HWY_DYNAMIC_DISPATCH(CopyRowsT)(rows); }
@@ -166,6 +210,10 @@ void GatherPixels(const uint32_t* row, const int32_t* index, uint32_t* out, size
 }
 void GatherPixelsKeyed(const uint32_t* row, const int32_t* index, uint32_t* out, size_t count, uint32_t key) {
   HWY_DYNAMIC_DISPATCH(GatherPixelsKeyedT)(row, index, out, count, key);
+}
+void BlendRotatedSpan(const uint32_t* src, int32_t sw, int32_t sh, const float* sx, const float* sy, uint32_t* out,
+                      size_t count) {
+  HWY_DYNAMIC_DISPATCH(BlendRotatedSpanT)(src, sw, sh, sx, sy, out, count);
 }
 void Downsample4Rows(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int32_t outWidth,
                      int32_t outHeight) {

@@ -1,4 +1,4 @@
-// The drawing kernels (Draw, DrawAlphaMax, DrawStretched, Downsample4) against
+// The drawing kernels (Draw, DrawAlphaMax, DrawStretched, DrawRotated, Downsample4) against
 // their scalar oracles on every instruction set compiled into this build:
 // random sizes, positions covering every clipping case, random bytes, and
 // an exhaustive sweep of DrawAlphaMax's (s, d, a) domain.
@@ -113,6 +113,34 @@ TEST(DrawDifferential, WideStretchedRowsOnEveryTarget) {
     std::mt19937 rng(18);
     for (int round = 0; round < 200 && !::testing::Test::HasFatalFailure(); ++round)
       ExpectStretchedMatchesClosedForms(rng, 1500, 1500, 1600);
+  });
+}
+
+// Random rotated draws, each destination pixel's sample inside or outside
+// the source, over every edge of the destination, at random angles and at
+// the quarter turns, against the step-by-step oracle.
+TEST(DrawDifferential, RotatedAgainstTheSteppedOracleOnEveryTarget) {
+  ForEveryTarget([](const std::string& target) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> angle(-7.0, 7.0);
+    for (int round = 0; round < 1500; ++round) {
+      const int sw = 1 + rng() % 40, sh = 1 + rng() % 40, dw = 1 + rng() % 300, dh = 1 + rng() % 40;
+      const int X = static_cast<int>(rng() % (dw + 40)) - 20, Y = static_cast<int>(rng() % (dh + 40)) - 20;
+      const int CX = static_cast<int>(rng() % (sw + 4)) - 2, CY = static_cast<int>(rng() % (sh + 4)) - 2;
+      const double theta = round % 5 == 0 ? (round / 5 % 4) * M_PI / 2 : angle(rng);
+      TBT src, dst;
+      src.SetSize(sw, sh);
+      dst.SetSize(dw, dh);
+      testing::RandomisePixels(src, rng);
+      testing::RandomisePixels(dst, rng);
+      std::vector<uint8_t> want(dst.Bits, dst.Bits + dst.ByteCount());
+      Image w{dw, dh, want.data()};
+      reference::Rotated(testing::View(src), w, X, Y, CX, CY, theta);
+      src.DrawRotated(dst, X, Y, CX, CY, theta);
+      ASSERT_TRUE(testing::SameBytes(want, dst)) << target << " src " << sw << "x" << sh << " dst " << dw << "x" << dh
+                                                 << " at " << X << "," << Y << " centre " << CX << "," << CY
+                                                 << " angle " << theta;
+    }
   });
 }
 
