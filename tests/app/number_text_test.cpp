@@ -40,5 +40,16 @@ TEST(PixRateText, EveryBoundary) {
   for (const auto& c : cases) EXPECT_EQ(c.text, PixRateText(c.rate)) << c.rate;
 }
 
+TEST(FillRate, TruncatesAndSaturates) {
+  const struct {
+    int64_t pixels;
+    double fps;
+    int64_t rate;
+  } cases[] = {
+      {65536, 2.5, 163840}, {3, 0.9, 2}, {0, 1e300, 0}, {1, 1e300, INT64_MAX}, {int64_t{1} << 40, 1e9, INT64_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.rate, FillRate(c.pixels, c.fps)) << c.pixels << " " << c.fps;
+}
+
 }  // namespace
 }  // namespace tbt

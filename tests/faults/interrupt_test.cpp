@@ -43,7 +43,7 @@ fs::path CommandLineInterrupt::folder_;
 TEST_F(CommandLineInterrupt, WhileTheWorkerRendersTheModel) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    ChildProcess cli(TBT_CLI, {"--seed", "1", "--assets", folder_.string()});
+    ChildProcess cli(TBT_CLI, {"--progress", "--seed", "1", "--assets", folder_.string()});
     ASSERT_TRUE(cli.WaitForOutput("Loading the sprite model: ", 120s)) << cli.Output();
     cli.Signal(signal);
     ExpectCleanEnd(cli, signal);
@@ -52,7 +52,7 @@ TEST_F(CommandLineInterrupt, WhileTheWorkerRendersTheModel) {
 }
 
 TEST_F(CommandLineInterrupt, WhileTheRunMeasures) {
-  ChildProcess cli(TBT_CLI, {"--seed", "1", "--assets", TBT_TEST_ASSET_DIR});
+  ChildProcess cli(TBT_CLI, {"--progress", "--seed", "1", "--assets", TBT_TEST_ASSET_DIR});
   ASSERT_TRUE(cli.WaitForOutput("Test 1:", 120s)) << cli.Output();
   cli.Signal(SIGINT);
   ExpectCleanEnd(cli, SIGINT);

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include "app/bench/work_checksum.h"
+#include "platform/errors.h"
 #include "platform/executable_folder.h"
+#include "platform/memory_stream.h"
 
 namespace tbt {
 namespace {
@@ -28,6 +31,22 @@ std::string FindAssetFolder(const std::optional<std::string>& given) {
   for (const auto& candidate : {exe / "assets", exe / ".." / "assets", exe / ".." / "share" / "tbtbench" / "assets"})
     if (HoldsAssets(candidate)) return WithSeparator(candidate.lexically_normal());
   return "";
+}
+
+std::vector<AssetChecksum> AssetChecksums(const std::string& Folder) {
+  std::vector<AssetChecksum> sums;
+  for (const char* file : kAssetFiles) {
+    AssetChecksum sum{file, std::nullopt};
+    try {
+      MemoryStream bytes;
+      bytes.LoadFromFile(Folder + file);
+      sum.Checksum = Fnv1a64({bytes.Data(), static_cast<size_t>(bytes.Size())});
+    } catch (const EFOpenError&) {
+      // A missing asset is recorded as such; only the game scene needs it.
+    }
+    sums.push_back(std::move(sum));
+  }
+  return sums;
 }
 
 }  // namespace tbt

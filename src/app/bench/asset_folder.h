@@ -1,8 +1,10 @@
 // Where the game scene's asset files are found.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tbt {
 
@@ -14,6 +16,15 @@ inline constexpr const char* kBrickFile = "cbrick3.TZRTexture";
 inline constexpr const char* kHoseFile = "drophose2_d_32.TZRTexture";
 inline constexpr const char* kPanelFile = "snpanel12_d_32.TZRTexture";
 inline constexpr const char* kModelFile = "fly.TZRRotateModel";
+inline constexpr const char* kAssetFiles[] = {kLightGreenFile, kLampFile, kLightRedFile, kBrickFile,
+                                              kHoseFile,       kPanelFile, kModelFile};
+
+// An asset file and the 64-bit FNV-1a checksum of its bytes; none when it
+// cannot be read.
+struct AssetChecksum {
+  std::string File;
+  std::optional<uint64_t> Checksum;
+};
 
 // The folder to open the bare asset names in, with a trailing separator (or
 // empty for the current folder): the given one; else the current folder
@@ -21,5 +32,9 @@ inline constexpr const char* kModelFile = "fly.TZRRotateModel";
 // folder up (the build tree), or the installed data folder. When none holds
 // them, the current folder, so that a missing file is reported there.
 std::string FindAssetFolder(const std::optional<std::string>& given);
+
+// The checksums of every asset file in the folder (as FindAssetFolder gives
+// it), so that a result names the exact assets it was measured with.
+std::vector<AssetChecksum> AssetChecksums(const std::string& Folder);
 
 }  // namespace tbt

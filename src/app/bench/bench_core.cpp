@@ -1,7 +1,5 @@
 #include "app/bench/bench_core.h"
 
-#include <cmath>
-#include <limits>
 #include <span>
 #include <vector>
 
@@ -9,7 +7,6 @@
 #include "app/bench/cpu_name.h"
 #include "app/bench/number_text.h"
 #include "app/bench/work_checksum.h"
-#include "platform/numeric.h"
 #include "platform/random.h"
 
 namespace tbt {
@@ -27,13 +24,6 @@ constexpr SyntheticTest kSyntheticTests[] = {
 };
 
 constexpr const char* kGameTestTitle = "Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100";
-
-// fill := pixels x fps, truncated; saturated instead of overflowing.
-int64_t FillRate(int64_t pixels, double fps) {
-  const Extended fill = std::trunc(static_cast<Extended>(pixels) * fps);
-  if (fill >= static_cast<Extended>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
-  return static_cast<int64_t>(fill);
-}
 
 }  // namespace
 

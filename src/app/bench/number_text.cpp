@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/numeric.h"
 
@@ -43,6 +44,12 @@ std::string PixRateText(int64_t Rate) {
   if (Rate > 1126000) return FormatNum(static_cast<double>(Rate) / 1048576.0, 3) + " Mpix/s";
   if (Rate > 1126) return std::to_string(Rate / 1024) + " Kpix/s";
   return std::to_string(Rate) + " pix/s";
+}
+
+int64_t FillRate(int64_t Pixels, double Fps) {
+  const Extended fill = std::trunc(static_cast<Extended>(Pixels) * Fps);
+  if (fill >= static_cast<Extended>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(fill);
 }
 
 }  // namespace tbt

@@ -15,6 +15,9 @@ std::string FormatNum(double Value, int32_t Decimals);
 // the vector blends reach, keep their value.
 std::string PixRateText(int64_t Rate);
 
+// Pixels x fps, truncated toward zero; saturated instead of overflowing.
+int64_t FillRate(int64_t Pixels, double Fps);
+
 // What the table shows for a rate that cannot be computed (a measured time
 // of zero seconds).
 inline constexpr const char* kNoRateText = "n/a";

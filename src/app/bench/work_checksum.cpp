@@ -1,14 +1,22 @@
 #include "app/bench/work_checksum.h"
 
+#include <array>
+
 namespace tbt {
 
+uint64_t Fnv1a64(std::span<const uint8_t> Bytes, uint64_t Hash) {
+  for (const uint8_t byte : Bytes) Hash = (Hash ^ byte) * 1099511628211ULL;
+  return Hash;
+}
+
 uint64_t WorkChecksum(const TBT& buffer) {
-  uint64_t h = 14695981039346656037ULL;
-  const auto mix = [&h](uint8_t byte) { h = (h ^ byte) * 1099511628211ULL; };
-  for (const int32_t v : {buffer.Width, buffer.Height})
-    for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
-  for (int64_t i = 0; i < buffer.ByteCount(); ++i) mix(buffer.Bits[i]);
-  return h;
+  std::array<uint8_t, 8> size{};
+  for (int shift = 0; shift < 32; shift += 8) {
+    size[shift / 8] = static_cast<uint8_t>(static_cast<uint32_t>(buffer.Width) >> shift);
+    size[4 + shift / 8] = static_cast<uint8_t>(static_cast<uint32_t>(buffer.Height) >> shift);
+  }
+  const uint64_t h = Fnv1a64(size);
+  return Fnv1a64({buffer.Bits, static_cast<size_t>(buffer.ByteCount())}, h);
 }
 
 }  // namespace tbt

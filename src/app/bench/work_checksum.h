@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "pixel/tzr_bitmap.h"
 
 namespace tbt {
 
-// 64-bit FNV-1a over the width, the height and every pixel byte.
+inline constexpr uint64_t kFnv1aStart = 14695981039346656037ULL;
+
+// 64-bit FNV-1a of the bytes, continuing from Hash.
+uint64_t Fnv1a64(std::span<const uint8_t> Bytes, uint64_t Hash = kFnv1aStart);
+
+// 64-bit FNV-1a over the width, the height (little-endian) and every pixel byte.
 uint64_t WorkChecksum(const TBT& buffer);
 
 }  // namespace tbt

@@ -1,0 +1,126 @@
+#include "app/cli/bench_command.h"
+
+#include <iostream>
+#include <optional>
+
+#include "app/bench/number_text.h"
+#include "app/cli/compare.h"
+#include "app/cli/progress_line.h"
+#include "app/cli/result_json.h"
+#include "app/cli/results_output.h"
+#include "app/cli/run_context.h"
+#include "app/cli/run_plan.h"
+#include "app/cli/trust_warnings.h"
+#include "pixel/simd_target.h"
+#include "platform/machine_facts.h"
+#include "platform/memory_stream.h"
+
+namespace tbt {
+namespace {
+
+// Loads the sprite model and waits for its frames, showing the progress. A
+// failure is reported and the run goes on: only the game scene needs it.
+void LoadModel(BenchCore& core, ProgressLine& progress) {
+  core.Model.OnProgress = [&progress](TZRRotateModel&, int32_t, uint8_t percent) {
+    progress.Show("Loading the sprite model: " + std::to_string(percent) + "%");
+  };
+  try {
+    core.LoadSpriteModel();
+    const bool complete = core.WaitForModel();
+    progress.Clear();
+    if (!complete) std::cerr << "The sprite model is incomplete." << std::endl;
+  } catch (const std::exception& e) {
+    progress.Clear();
+    std::cerr << e.what() << std::endl;
+  }
+}
+
+std::vector<std::string> Targets(const std::string& isa) {
+  if (isa == "all") return AvailableTargets();
+  return {isa.empty() ? ActiveTarget() : isa};
+}
+
+ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressLine& progress) {
+  ResultSet results;
+  results.Context = GatherContext(core.AssetFolder, seed, o.Repeat);
+  const TestSet tests = SelectedTests(o.Only);
+  std::vector<double> mhz;
+  const auto sampleClock = [&mhz] {
+    if (const std::optional<double> m = ProcessorMhz()) mhz.push_back(*m);
+  };
+  std::string target;
+  int32_t run = 0, runs = 0;
+  core.OnPhase = [&](const std::string& test, const std::string& phase) {
+    progress.Show(PhaseText(target, run, runs, test, phase));
+  };
+  const auto starting = [&](const std::string& t, int32_t r, int32_t n) {
+    sampleClock();
+    if (t != target) {
+      progress.Clear();
+      std::cerr << "Instruction set: " << t << std::endl;
+    }
+    target = t, run = r, runs = n;
+  };
+  results.Runs = RunPlanned(
+      {Targets(o.Isa), o.Repeat, seed},
+      [&] {
+        core.RunAll(tests);
+        return SingleRun{core.Results, core.MemoRes.Lines()};
+      },
+      starting);
+  sampleClock();
+  progress.Clear();
+  for (const std::vector<std::string>& found :
+       {LoadWarnings(results.Context.LoadAverage, results.Context.Cores), ClockWarnings(mhz), RowWarnings(results.Runs)})
+    results.Warnings.insert(results.Warnings.end(), found.begin(), found.end());
+  return results;
+}
+
+void SaveText(const std::string& path, const std::string& text) {
+  MemoryStream file;
+  file.Write(text.data(), static_cast<int64_t>(text.size()));
+  file.SaveToFile(path);
+}
+
+}  // namespace
+
+int RunBenchCommand(const CliOptions& o, Counter& Clock) {
+  ProgressLine progress(std::cerr, StderrProgressStyle(o.Progress));
+  ResultSet results;
+  if (!o.Input.empty()) {
+    results = ReadResultsFile(o.Input);
+  } else {
+    BenchOptions bench = o.Bench;
+    if (!bench.Seed) bench.Seed = SeedFromClock();  // so that the result can name it
+    BenchCore core(Clock, bench);
+    if (!o.ExportFile.empty() || SelectedTests(o.Only)[kGameTest]) LoadModel(core, progress);
+    if (!o.ExportFile.empty()) {
+      SelectTarget(Targets(o.Isa).front());
+      core.ExportFrame(o.ExportFile);
+      std::cerr << "Written " << o.ExportFile << std::endl;
+      return 0;
+    }
+    results = Measure(o, core, *bench.Seed, progress);
+  }
+
+  std::optional<Comparison> comparison;
+  if (!o.Compare.empty()) comparison = Compare(results, ReadResultsFile(o.Compare), o.Compare);
+  const std::string text = FormatResults(results, comparison ? &*comparison : nullptr, o.Format, o.Verbose);
+  if (o.Output.empty()) {
+    std::cout << text << std::flush;
+  } else {
+    SaveText(o.Output, text);
+    std::cerr << "Written " << o.Output << std::endl;
+  }
+  for (const std::string& warning : results.Warnings) std::cerr << "Warning: " << warning << std::endl;
+
+  if (!comparison || !o.FailAbove) return 0;
+  const std::vector<RowComparison> slower = SlowerBeyond(*comparison, *o.FailAbove);
+  for (const RowComparison& row : slower)
+    std::cerr << "Slower than " << o.Compare << " by more than " << *o.FailAbove << "%: " << row.Target << ", "
+              << row.Test << ", " << row.Routine << " (" << FormatNum(100 * (1 / *row.Ratio - 1), 1) << "% more time)"
+              << std::endl;
+  return slower.empty() ? 0 : kSlowerExitStatus;
+}
+
+}  // namespace tbt

@@ -1,0 +1,83 @@
+#include "app/cli/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/bench/number_text.h"
+#include "report/tzr_report.h"
+
+namespace tbt {
+namespace {
+
+const TargetResults* BaselineFor(const ResultSet& baseline, const std::string& target) {
+  for (const TargetResults& run : baseline.Runs)
+    if (run.Target == target) return &run;
+  return baseline.Runs.size() == 1 ? &baseline.Runs.front() : nullptr;
+}
+
+const RowSeries* FindRow(const TargetResults* run, const RowResult& row) {
+  if (!run) return nullptr;
+  for (const RowSeries& r : run->Rows)
+    if (r.Row.Test == row.Test && r.Row.Routine == row.Routine) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::string& BaselineName) {
+  Comparison result{BaselineName, {}, std::nullopt};
+  double logSum = 0;
+  int ratios = 0;
+  for (const TargetResults& run : Now.Runs) {
+    const TargetResults* old = BaselineFor(Baseline, run.Target);
+    for (const RowSeries& series : run.Rows) {
+      const RowSeries* before = FindRow(old, series.Row);
+      RowComparison row{run.Target, series.Row.Test, series.Row.Routine, before ? before->Row.Fps : 0,
+                        series.Row.Fps, std::nullopt};
+      if (row.OldFps > 0 && row.NewFps > 0) {
+        row.Ratio = row.NewFps / row.OldFps;
+        logSum += std::log(*row.Ratio);
+        ++ratios;
+      }
+      result.Rows.push_back(std::move(row));
+    }
+  }
+  if (ratios > 0) result.GeometricMean = std::exp(logSum / ratios);
+  return result;
+}
+
+std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent) {
+  std::vector<RowComparison> slower;
+  for (const RowComparison& row : Result.Rows)
+    if (row.Ratio && 1 / *row.Ratio > 1 + Percent / 100) slower.push_back(row);
+  return slower;
+}
+
+std::vector<std::string> ComparisonTable(const Comparison& Result) {
+  std::set<std::string> targets;
+  for (const RowComparison& row : Result.Rows) targets.insert(row.Target);
+  const bool manyTargets = targets.size() > 1;
+
+  TSReport report;
+  report.AddRowCell(kReportTitleRow).Text = "Compared with " + Result.Baseline + " (frames per second; above 1 is faster)";
+  TReportRow& header = report.AddRow();
+  for (const char* text : {"Test name", "before", "now", "ratio"}) header.Item.Cell(header.Item.Count()).Text = text;
+  std::string group;
+  for (const RowComparison& row : Result.Rows) {
+    const std::string title = manyTargets ? row.Target + ": " + row.Test : row.Test;
+    if (title != group) report.AddRowCell(kReportTitleRow).Text = group = title;
+    TReportRow& line = report.AddRow();
+    line.Item.Cell(0).Text = row.Routine;
+    line.Item.Cell(1).Text = row.OldFps > 0 ? FormatNum(row.OldFps, 2) : kNoRateText;
+    line.Item.Cell(2).Text = row.NewFps > 0 ? FormatNum(row.NewFps, 2) : kNoRateText;
+    line.Item.Cell(3).Text = row.Ratio ? FormatNum(*row.Ratio, 3) + "x" : kNoRateText;
+  }
+  report.AddRowCell(kReportTitleRow).Text =
+      "Geometric mean: " + (Result.GeometricMean ? FormatNum(*Result.GeometricMean, 3) + "x" : kNoRateText);
+  LineList lines;
+  report.Render(lines);
+  return lines.Lines();
+}
+
+}  // namespace tbt

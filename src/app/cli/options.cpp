@@ -1,0 +1,101 @@
+#include "app/cli/options.h"
+
+#include <algorithm>
+
+#include "pixel/simd_target.h"
+
+namespace tbt {
+namespace {
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
+  return joined;
+}
+
+// The test's index for a name or a number; none for an unknown name.
+std::optional<size_t> TestIndex(const std::string& name) {
+  for (size_t i = 0; i < kTestCount; ++i)
+    if (name == kTestNames[i] || name == std::to_string(i + 1)) return i;
+  return std::nullopt;
+}
+
+std::string TestList() {
+  std::string list;
+  for (size_t i = 0; i < kTestCount; ++i) list += (i ? ", " : "") + std::to_string(i + 1) + " " + kTestNames[i];
+  return list;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+TestSet SelectedTests(const std::vector<std::string>& names) {
+  TestSet tests;
+  for (const std::string& name : names) {
+    const std::optional<size_t> index = TestIndex(name);
+    if (!index) throw CLI::ValidationError("--only", "unknown test " + name + "; choose from " + TestList());
+    tests.set(*index);
+  }
+  return names.empty() ? TestSet().set() : tests;
+}
+
+void AddOptions(CLI::App& app, CliOptions& o) {
+  app.add_option("--seed", o.Bench.Seed, "Seed of the random generator: the same seed gives the same run");
+  app.add_option("--assets", o.Bench.AssetFolder,
+                 "Folder of the game scene's asset files (default: the current folder when it holds them, "
+                 "else assets beside the program)");
+  auto* exportFile = app.add_option(
+      "--export", o.ExportFile,
+      "Render one 640x480 game-scene frame and write it to this file instead of running the tests: "
+      "an RGB PNG when the name ends in .png, else a 32-bit BMP");
+  const std::vector<std::string> targets = AvailableTargets();
+  app.add_option("--isa", o.Isa,
+                 "Instruction set of the vector kernels: one of " + Join(targets) +
+                     ", or all: one run on each, then the speed-up of every row over scalar")
+      ->check([targets](const std::string& name) {
+        if (name == "all" || std::find(targets.begin(), targets.end(), name) != targets.end()) return std::string();
+        return "not available here; choose one of " + Join(targets) + ", all";
+      });
+  auto* repeat = app.add_option("--repeat", o.Repeat,
+                                "A warm-up run, then N timed runs; each row shows the median time with the "
+                                "fastest and slowest, and a wide spread is warned about")
+                     ->check(CLI::Range(1, 1000));
+  app.add_option("--format", o.Format, "Result format: table (default), json, csv or markdown")
+      ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormats), std::end(kFormats))));
+  app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output");
+  auto* compare = app.add_option("--compare", o.Compare,
+                                 "A result saved with --format json: each row's frame rate is shown as a ratio "
+                                 "to it (above 1 is faster), with the geometric mean")
+                      ->check(CLI::ExistingFile);
+  app.add_option("--fail-above", o.FailAbove,
+                 "With --compare: exit with status 3 when a row's time grew by more than PERCENT")
+      ->needs(compare)
+      ->check(CLI::NonNegativeNumber);
+  auto* only = app.add_option("--only", o.Only, "Run only these tests, by number or name: " + TestList())
+                   ->delimiter(',')
+                   ->check([](const std::string& name) {
+                     return TestIndex(name) ? std::string() : "unknown test; choose from " + TestList();
+                   });
+  app.add_option("--chart", o.Chart,
+                 "Draw pixels per second of every row as bars, one per instruction set or compared run, "
+                 "into an .svg or .png file")
+      ->check([](const std::string& file) {
+        return EndsWith(file, ".svg") || EndsWith(file, ".png") ? std::string() : "must end in .svg or .png";
+      });
+  auto* input = app.add_option("--input", o.Input,
+                               "Use results saved with --format json instead of running: to reformat, chart or "
+                               "compare them")
+                    ->check(CLI::ExistingFile);
+  app.add_flag("--verbose,-v", o.Verbose,
+               "After the table, each row's work checksum and the game scene's frame times (median, 95th and "
+               "99th percentile, slowest)");
+  app.add_flag("--progress", o.Progress,
+               "Show the progress on standard error even when it is not a terminal, one line per step");
+  input->excludes(repeat)->excludes(only)->excludes(exportFile);
+  exportFile->excludes(repeat)->excludes(compare)->excludes(only);
+}
+
+}  // namespace tbt

@@ -1,0 +1,24 @@
+// Results as JSON, in the layout that docs/tbtbench-result.schema.json
+// describes, and read back from it, so that saved results can be compared,
+// charted and reformatted.
+#pragma once
+
+#include <string>
+
+#include "app/cli/compare.h"
+#include "app/cli/results.h"
+
+namespace tbt {
+
+// The whole result; the comparison is added when there is one.
+std::string ResultsToJson(const ResultSet& Results, const Comparison* Against = nullptr);
+
+// Raises an Exception naming Source and what is wrong when the text is not
+// a result in that layout.
+ResultSet ResultsFromJson(const std::string& Text, const std::string& Source);
+ResultSet ReadResultsFile(const std::string& Path);
+
+// A checksum as 16 lower-case hexadecimal digits.
+std::string ChecksumText(uint64_t Checksum);
+
+}  // namespace tbt

@@ -1,0 +1,60 @@
+#include "app/cli/result_markdown.h"
+
+#include <sstream>
+
+#include "app/bench/number_text.h"
+#include "app/cli/result_json.h"
+
+namespace tbt {
+namespace {
+
+// A cell's text with the table's separator escaped.
+std::string Cell(const std::string& text) {
+  std::string cell;
+  for (const char c : text) cell += c == '|' ? std::string("\\|") : std::string(1, c);
+  return cell;
+}
+
+std::string FrameTimes(const RowSeries& s) {
+  if (!s.Frames) return "";
+  const FramePercentiles& f = *s.Frames;
+  return FormatNum(1000 * f.P50, 2) + " / " + FormatNum(1000 * f.P95, 2) + " / " + FormatNum(1000 * f.P99, 2) +
+         " / " + FormatNum(1000 * f.Max, 2);
+}
+
+}  // namespace
+
+std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Against) {
+  const RunContext& c = Results.Context;
+  std::ostringstream out;
+  out << "### " << Cell(c.Tool) << " " << Cell(c.Version) << " on " << Cell(c.Processor) << "\n\n"
+      << c.Cores << " cores, " << Cell(c.OperatingSystem) << ", " << c.Date << ", seed " << c.Seed << ", "
+      << (c.Repeat > 0 ? "median of " + std::to_string(c.Repeat) + " runs after a warm-up" : std::string("one run"))
+      << "\n\n| ISA | Test | Routine | sec | min | max | fps | fill rate | frame ms p50 / p95 / p99 / max | checksum |"
+      << (Against ? " fps before | ratio |" : "") << "\n|---|---|---|---:|---:|---:|---:|---:|---:|---|"
+      << (Against ? "---:|---:|" : "") << "\n";
+  size_t compared = 0;
+  for (const TargetResults& run : Results.Runs)
+    for (const RowSeries& s : run.Rows) {
+      const RowResult& r = s.Row;
+      out << "| " << Cell(run.Target) << " | " << Cell(r.Test) << " | " << Cell(r.Routine) << " | "
+          << FormatNum(r.Seconds, 4) << " | " << FormatNum(s.MinSeconds(), 4) << " | " << FormatNum(s.MaxSeconds(), 4)
+          << " | " << (r.Fps > 0 ? FormatNum(r.Fps, 2) : kNoRateText) << " | "
+          << (r.Pixels > 0 && r.Fps > 0 ? PixRateText(FillRate(r.Pixels, r.Fps)) : "") << " | " << FrameTimes(s)
+          << " | `" << ChecksumText(r.Checksum) << "` |";
+      if (Against) {
+        const RowComparison& row = Against->Rows.at(compared++);
+        out << " " << (row.OldFps > 0 ? FormatNum(row.OldFps, 2) : kNoRateText) << " | "
+            << (row.Ratio ? FormatNum(*row.Ratio, 3) + "x" : kNoRateText) << " |";
+      }
+      out << "\n";
+    }
+  if (Against)
+    out << "\nCompared with " << Cell(Against->Baseline) << ": geometric mean of the ratios "
+        << (Against->GeometricMean ? FormatNum(*Against->GeometricMean, 3) + "x" : kNoRateText) << "\n";
+  if (!Results.Warnings.empty()) out << "\n";
+  for (const std::string& w : Results.Warnings) out << "> Warning: " << Cell(w) << "\n";
+  return out.str();
+}
+
+}  // namespace tbt

@@ -1,0 +1,48 @@
+// A benchmark result as the command line keeps, writes, reads and compares
+// it: where it was measured, and the rows of each instruction set's runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/bench/asset_folder.h"
+#include "app/cli/run_stats.h"
+#include "platform/machine_facts.h"
+
+namespace tbt {
+
+struct RunContext {
+  std::string Tool = "tbtbench";
+  std::string Version;
+  std::string BuildType;
+  std::string Compiler;
+  std::vector<std::string> InstructionSets;  // compiled and supported here, best first
+  std::string Processor;
+  int32_t Cores = 0;
+  std::vector<CacheSize> Caches;
+  std::string OperatingSystem;
+  std::string Date;  // UTC, ISO 8601
+  uint64_t Seed = 0;
+  std::vector<AssetChecksum> Assets;
+  int32_t Repeat = 0;  // timed runs after a warm-up; 0 for one run without
+  std::optional<double> LoadAverage;  // over the minute before the runs
+};
+
+// The runs on one instruction set.
+struct TargetResults {
+  std::string Target;
+  std::vector<RowSeries> Rows;
+  // The plain run's table as the benchmark renders it; empty for results
+  // read from a file.
+  std::vector<std::string> Table;
+};
+
+struct ResultSet {
+  RunContext Context;
+  std::vector<TargetResults> Runs;
+  std::vector<std::string> Warnings;  // about the machine or the spread of the rows
+};
+
+}  // namespace tbt

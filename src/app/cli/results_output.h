@@ -1,0 +1,19 @@
+// The results in the format the user asked for, as one text.
+#pragma once
+
+#include <string>
+
+#include "app/cli/compare.h"
+#include "app/cli/results.h"
+
+namespace tbt {
+
+// "table": per instruction set the plain run's table as the benchmark
+// renders it (or, for repeated or saved runs, the table of medians); the
+// speed-up table when there are several instruction sets; with Verbose the
+// checksums and frame times; the comparison when there is one.
+// "json", "csv", "markdown": see their writers.
+std::string FormatResults(const ResultSet& Results, const Comparison* Against, const std::string& Format,
+                          bool Verbose);
+
+}  // namespace tbt

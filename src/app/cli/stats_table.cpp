@@ -1,0 +1,75 @@
+#include "app/cli/stats_table.h"
+
+#include "app/bench/number_text.h"
+#include "app/cli/result_json.h"
+#include "report/tzr_report.h"
+
+namespace tbt {
+namespace {
+
+void AddHeader(TSReport& report, std::initializer_list<const char*> names) {
+  TReportRow& header = report.AddRow();
+  for (const char* name : names) header.Item.Cell(header.Item.Count()).Text = name;
+}
+
+// Adds a title row for each new test and a row named after the routine.
+TReportRow& AddRowUnderItsTest(TSReport& report, std::string& test, const RowResult& row) {
+  if (row.Test != test) report.AddRowCell(kReportTitleRow).Text = test = row.Test;
+  TReportRow& line = report.AddRow();
+  line.Item.Cell(0).Text = row.Routine;
+  return line;
+}
+
+// As the plain table shows it: none for rows without a fill rate.
+std::string FillRateText(const RowResult& row) {
+  if (row.Pixels == 0) return " ";
+  return row.Fps > 0 ? PixRateText(FillRate(row.Pixels, row.Fps)) : kNoRateText;
+}
+
+std::vector<std::string> Rendered(TSReport& report) {
+  LineList lines;
+  report.Render(lines);
+  return lines.Lines();
+}
+
+}  // namespace
+
+std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& Context) {
+  TSReport report;
+  report.AddRowCell(kReportTitleRow).Text = "CPU: " + Context.Processor;
+  report.AddRowCell(kReportTitleRow).Text =
+      Run.Target + ": median of " + std::to_string(Run.Rows.empty() ? 0 : Run.Rows.front().Seconds.size()) +
+      " runs" + (Context.Repeat > 0 ? " after a warm-up" : "") + ", seed " + std::to_string(Context.Seed);
+  AddHeader(report, {"Test name", "sec", "min", "max", "fps", "fillrate", "spread"});
+  std::string test;
+  for (const RowSeries& s : Run.Rows) {
+    TReportRow& line = AddRowUnderItsTest(report, test, s.Row);
+    line.Item.Cell(1).Text = FormatNum(s.Row.Seconds, 4);
+    line.Item.Cell(2).Text = FormatNum(s.MinSeconds(), 4);
+    line.Item.Cell(3).Text = FormatNum(s.MaxSeconds(), 4);
+    line.Item.Cell(4).Text = s.Row.Fps > 0 ? FormatNum(s.Row.Fps, 2) : kNoRateText;
+    line.Item.Cell(5).Text = FillRateText(s.Row);
+    line.Item.Cell(6).Text = FormatNum(100 * s.Spread(), 1) + "%" + (s.Spread() > kWideSpread ? " !" : "");
+  }
+  report.AddRowCell(kReportTitleRow).Text =
+      "spread = (max - min) / median; ! marks a spread over " + FormatNum(100 * kWideSpread, 0) + "%";
+  return Rendered(report);
+}
+
+std::vector<std::string> DetailsTable(const TargetResults& Run) {
+  TSReport report;
+  report.AddRowCell(kReportTitleRow).Text = Run.Target + ": work checksums and frame times";
+  AddHeader(report, {"Test name", "checksum", "p50 ms", "p95 ms", "p99 ms", "slowest ms"});
+  std::string test;
+  for (const RowSeries& s : Run.Rows) {
+    TReportRow& line = AddRowUnderItsTest(report, test, s.Row);
+    line.Item.Cell(1).Text = ChecksumText(s.Row.Checksum) + (s.ChecksumsAgree ? "" : " (differs between runs)");
+    if (!s.Frames) continue;
+    int32_t col = 2;
+    for (const double seconds : {s.Frames->P50, s.Frames->P95, s.Frames->P99, s.Frames->Max})
+      line.Item.Cell(col++).Text = FormatNum(1000 * seconds, 2);
+  }
+  return Rendered(report);
+}
+
+}  // namespace tbt

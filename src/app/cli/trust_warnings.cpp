@@ -1,0 +1,36 @@
+#include "app/cli/trust_warnings.h"
+
+#include <algorithm>
+
+#include "app/bench/number_text.h"
+#include "app/cli/stats_table.h"
+
+namespace tbt {
+
+std::vector<std::string> LoadWarnings(std::optional<double> LoadAverage, int32_t Cores) {
+  if (!LoadAverage || *LoadAverage <= Cores / 2.0) return {};
+  return {"the machine looks busy: load average " + FormatNum(*LoadAverage, 2) + " over the last minute on " +
+          std::to_string(Cores) + " processors"};
+}
+
+std::vector<std::string> ClockWarnings(const std::vector<double>& Mhz) {
+  if (Mhz.empty()) return {};
+  const auto [low, high] = std::minmax_element(Mhz.begin(), Mhz.end());
+  if (*high - *low <= *low / 10) return {};
+  return {"the processor clock changed between " + FormatNum(*low, 0) + " and " + FormatNum(*high, 0) +
+          " MHz during the runs"};
+}
+
+std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs) {
+  std::vector<std::string> warnings;
+  for (const TargetResults& run : Runs)
+    for (const RowSeries& s : run.Rows) {
+      const std::string row = run.Target + ", " + s.Row.Test + ", " + s.Row.Routine;
+      if (s.Spread() > kWideSpread)
+        warnings.push_back("wide spread of " + FormatNum(100 * s.Spread(), 1) + "% between the runs of " + row);
+      if (!s.ChecksumsAgree) warnings.push_back("the runs of " + row + " left different destinations");
+    }
+  return warnings;
+}
+
+}  // namespace tbt

@@ -1,0 +1,26 @@
+// Warnings about measurements that should not be trusted as they are: a busy
+// machine, a processor clock that moved, rows whose runs disagree.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli/results.h"
+
+namespace tbt {
+
+// When the load average before the runs exceeds half the processors: other
+// programs were competing for the processor and its memory.
+std::vector<std::string> LoadWarnings(std::optional<double> LoadAverage, int32_t Cores);
+
+// When the highest processor clock seen across the runs moved by more than
+// a tenth of its lowest value.
+std::vector<std::string> ClockWarnings(const std::vector<double>& Mhz);
+
+// Each row whose spread is wide, and each row whose runs left different
+// destinations.
+std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs);
+
+}  // namespace tbt

@@ -1,0 +1,138 @@
+// The result written as CSV, Markdown and text tables, from the saved
+// fixture results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "app/cli/result_csv.h"
+#include "app/cli/result_json.h"
+#include "app/cli/result_markdown.h"
+#include "app/cli/results_output.h"
+#include "app/cli/stats_table.h"
+
+namespace tbt {
+namespace {
+
+const std::string kBefore = std::string(TBT_TEST_DATA_DIR) + "result_before.json";
+const std::string kAfter = std::string(TBT_TEST_DATA_DIR) + "result_after.json";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Splits one CSV line, honouring quoted fields with doubled quotes.
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') fields.back() += '"', ++i;
+    else if (c == '"') quoted = !quoted;
+    else if (c == ',' && !quoted) fields.emplace_back();
+    else fields.back() += c;
+  }
+  return fields;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
+  const std::vector<std::string> lines = Lines(ResultsToCsv(ReadResultsFile(kBefore)));
+  ASSERT_EQ(5u, lines.size());  // header, three avx2 rows, one scalar row
+  const std::vector<std::string> header = CsvFields(lines[0]);
+  EXPECT_EQ(17u, header.size());
+  for (const std::string& line : lines) EXPECT_EQ(header.size(), CsvFields(line).size()) << line;
+  const auto field = [&](size_t line, const std::string& name) {
+    return CsvFields(lines[line])[std::find(header.begin(), header.end(), name) - header.begin()];
+  };
+  EXPECT_EQ("Test 1: noise, 256x256, x2000", field(1, "test"));  // holds commas, so quoted
+  EXPECT_EQ("0.02", field(1, "seconds_median"));
+  EXPECT_EQ("0.0195", field(1, "seconds_min"));
+  EXPECT_EQ("100000", field(1, "fps"));
+  EXPECT_EQ("6553600000", field(1, "pixels_per_second"));
+  EXPECT_EQ("00000000000000a1", field(1, "checksum"));
+  EXPECT_EQ("", field(1, "frame_p95"));
+  EXPECT_EQ("0.0012", field(3, "frame_p95"));
+  EXPECT_EQ("scalar", field(4, "isa"));
+
+  const ResultSet after = ReadResultsFile(kAfter);
+  const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
+  const std::vector<std::string> compared = Lines(ResultsToCsv(after, &c));
+  EXPECT_EQ("fps_before,ratio", compared[0].substr(compared[0].size() - 16));
+  EXPECT_EQ(",100000,1.25", compared[1].substr(compared[1].size() - 12));
+  EXPECT_EQ(",,", compared[3].substr(compared[3].size() - 2));  // a row the baseline lacks
+}
+
+TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
+  const ResultSet after = ReadResultsFile(kAfter);
+  const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
+  const std::vector<std::string> lines = Lines(ResultsToMarkdown(after, &c));
+  EXPECT_EQ("### tbtbench 0.1.0 on Test CPU 3000", lines[0]);
+  const auto rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("| avx2 |", 0) == 0; });
+  EXPECT_EQ(4, rows);
+  EXPECT_TRUE(Contains(lines, "| avx2 | Test 1: noise, 256x256, x2000 | Draw alpha | 0.0160 | 0.0160 | 0.0160 | 125000.00 | 7.629 Gpix/s |  | `00000000000000a1` | 100000.00 | 1.250x |"));
+  EXPECT_TRUE(Contains(lines, "| 1.00 / 1.20 / 1.30 / 2.00 |"));
+  EXPECT_TRUE(Contains(lines, "Compared with before.json: geometric mean of the ratios 1.014x"));
+  EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
+  // Every table line has as many cells as the header.
+  const auto cells = [](const std::string& l) { return std::count(l.begin(), l.end(), '|') - std::count(l.begin(), l.end(), '\\'); };
+  for (const std::string& l : lines) {
+    if (l.rfind("|", 0) == 0) {
+      EXPECT_EQ(cells(lines[4]), cells(l)) << l;
+    }
+  }
+}
+
+TEST(StatsTable, MedianWithExtremesAndTheSpreadMarkedWhenWide) {
+  ResultSet before = ReadResultsFile(kBefore);
+  const std::vector<std::string> lines = StatsTable(before.Runs[0], before.Context);
+  EXPECT_TRUE(Contains(lines, "| CPU: Test CPU 3000 "));
+  EXPECT_TRUE(Contains(lines, "| avx2: median of 3 runs after a warm-up, seed 7 "));
+  EXPECT_TRUE(Contains(lines, "| Test name        | sec    | min    | max    | fps       | fillrate     | spread |"));
+  // (0.0205 - 0.0195) / 0.02 = 5%.
+  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   |"));
+  EXPECT_TRUE(Contains(lines, "| Game scene       | 0.1000 | 0.1000 | 0.1000 | 1000.00   |              | 0.0%   |"));
+  before.Runs[0].Rows[0].Seconds = {0.02, 0.0221, 0.02};
+  EXPECT_TRUE(Contains(StatsTable(before.Runs[0], before.Context), "| 10.5% ! |"));
+}
+
+TEST(StatsTable, DetailsGiveChecksumsAndFrameTimesInMilliseconds) {
+  ResultSet before = ReadResultsFile(kBefore);
+  before.Runs[0].Rows[1].ChecksumsAgree = false;
+  const std::vector<std::string> lines = DetailsTable(before.Runs[0]);
+  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 00000000000000a1 "));
+  EXPECT_TRUE(Contains(lines, "| 00000000000000a2 (differs between runs) |"));
+  EXPECT_TRUE(Contains(lines, "| 00000000000000a4                        | 1.00   | 1.20   | 1.30   | 2.00       |"));
+}
+
+// The plain run's table is written as the benchmark rendered it; saved or
+// repeated runs get the table of medians; several sets add the speed-up.
+TEST(ResultsOutput, TableFormatPicksTheTables) {
+  ResultSet results = ReadResultsFile(kBefore);
+  EXPECT_EQ(FormatResults(results, nullptr, "json", false), ResultsToJson(results));
+  EXPECT_EQ(FormatResults(results, nullptr, "csv", false), ResultsToCsv(results));
+  EXPECT_EQ(FormatResults(results, nullptr, "markdown", false), ResultsToMarkdown(results));
+
+  std::vector<std::string> table = Lines(FormatResults(results, nullptr, "table", false));
+  EXPECT_TRUE(Contains(table, "| avx2: median of 3 runs"));
+  EXPECT_TRUE(Contains(table, "| scalar: median of 3 runs"));
+  EXPECT_TRUE(Contains(table, "| Speed-up over scalar (frames per second) |"));
+  EXPECT_FALSE(Contains(table, "checksum"));
+  EXPECT_TRUE(Contains(Lines(FormatResults(results, nullptr, "table", true)), "| avx2: work checksums and frame times"));
+
+  results.Context.Repeat = 0;
+  results.Runs.resize(1);
+  results.Runs[0].Table = {"the plain table", "as rendered"};
+  EXPECT_EQ("the plain table\nas rendered\n", FormatResults(results, nullptr, "table", false));
+  const Comparison c = Compare(results, results, "same.json");
+  EXPECT_TRUE(Contains(Lines(FormatResults(results, &c, "table", false)), "| Compared with same.json"));
+}
+
+}  // namespace
+}  // namespace tbt

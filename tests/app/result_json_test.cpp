@@ -1,0 +1,81 @@
+#include "app/cli/result_json.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+
+namespace tbt {
+namespace {
+
+const std::string kAfter = std::string(TBT_TEST_DATA_DIR) + "result_after.json";
+
+// Every field written is read back as it was.
+TEST(ResultJson, ResultsReadBackAsWritten) {
+  const ResultSet saved = ReadResultsFile(kAfter);
+  const Comparison c = Compare(saved, saved, "itself");
+  const ResultSet back = ResultsFromJson(ResultsToJson(saved, &c), "written");
+  EXPECT_EQ(ResultsToJson(saved), ResultsToJson(back));
+
+  const RunContext& ctx = back.Context;
+  EXPECT_EQ("Test CPU 3000", ctx.Processor);
+  EXPECT_EQ(4, ctx.Cores);
+  EXPECT_EQ(7u, ctx.Seed);
+  EXPECT_EQ(3, ctx.Repeat);
+  EXPECT_EQ(0.25, ctx.LoadAverage.value_or(-1));
+  ASSERT_EQ(2u, ctx.Caches.size());
+  EXPECT_EQ(1048576, ctx.Caches[1].Bytes);
+  ASSERT_EQ(2u, ctx.Assets.size());
+  EXPECT_EQ(0x0123456789abcdefULL, ctx.Assets[0].Checksum.value_or(0));
+  EXPECT_FALSE(ctx.Assets[1].Checksum);
+  ASSERT_EQ(1u, back.Runs.size());
+  const RowSeries& game = back.Runs[0].Rows.back();
+  EXPECT_EQ("Game scene", game.Row.Routine);
+  EXPECT_EQ(640, game.Row.Width);
+  EXPECT_EQ(0, game.Row.Pixels);
+  EXPECT_EQ(0xa4u, game.Row.Checksum);
+  ASSERT_TRUE(game.Frames);
+  EXPECT_EQ(0.0012, game.Frames->P95);
+  EXPECT_FALSE(back.Runs[0].Rows[0].Frames);
+  EXPECT_EQ(1u, back.Warnings.size());
+}
+
+TEST(ResultJson, ChecksumsAreSixteenHexDigits) {
+  EXPECT_EQ("0000000000000000", ChecksumText(0));
+  EXPECT_EQ("ffffffffffffffff", ChecksumText(~0ULL));
+  EXPECT_EQ("00000000000000a4", ChecksumText(0xa4));
+}
+
+// What is wrong is named together with the file.
+TEST(ResultJson, AnythingElseIsRefusedWithItsSource) {
+  const std::string good = ResultsToJson(ReadResultsFile(kAfter));
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const struct {
+    std::string text, says;
+  } cases[] = {
+      {"{", "parse error"},
+      {"[]", ""},
+      {replaced("tbtbench-result", "other"), "not a tbtbench-result"},
+      {replaced("\"format_version\": 1", "\"format_version\": 2"), "version 1"},
+      {replaced("\"cores\"", "\"kernels\""), "cores"},
+      {replaced("\"width\": 256", "\"width\": \"wide\""), "number"},
+      {replaced("\"checksum\": \"00000000000000a1\"", "\"checksum\": \"xyz\""), "stoull"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ResultsFromJson(c.text, "saved.json");
+      ADD_FAILURE() << "accepted: " << c.says;
+    } catch (const Exception& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(0u, message.find("Not a benchmark result: saved.json: ")) << message;
+      EXPECT_NE(std::string::npos, message.find(c.says)) << message;
+    }
+  }
+  EXPECT_THROW(ReadResultsFile("/nonexistent/result.json"), EFOpenError);
+}
+
+}  // namespace
+}  // namespace tbt

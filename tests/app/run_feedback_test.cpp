@@ -1,0 +1,68 @@
+// What the user is told while and after measuring: the progress line and
+// the warnings about results not to be trusted as they are.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/cli/progress_line.h"
+#include "app/cli/result_json.h"
+#include "app/cli/trust_warnings.h"
+
+namespace tbt {
+namespace {
+
+TEST(ProgressLine, RewritesOneLineOnATerminalWritesLinesOrNothingElsewhere) {
+  std::ostringstream terminal, lines, silent;
+  {
+    ProgressLine a(terminal, ProgressStyle::Rewritten), b(lines, ProgressStyle::Lines), c(silent, ProgressStyle::Silent);
+    for (ProgressLine* p : {&a, &b, &c}) {
+      p->Show("first, longer");
+      p->Show("second");
+    }
+  }  // destroyed: the rewritten line is erased
+  EXPECT_EQ("\rfirst, longer\x1b[K\rsecond\x1b[K\r\x1b[K", terminal.str());
+  EXPECT_EQ("first, longer\nsecond\n", lines.str());
+  EXPECT_EQ("", silent.str());
+}
+
+TEST(ProgressLine, PhaseTextNamesTheSetTheRunTheTestAndThePhase) {
+  EXPECT_EQ("avx2, run 2 of 5: Test 1: Draw alpha", PhaseText("avx2", 2, 5, "Test 1", "Draw alpha"));
+  EXPECT_EQ("avx2, warm-up: Test 1: filling the noise", PhaseText("avx2", 0, 5, "Test 1", "filling the noise"));
+  EXPECT_EQ("scalar: Test 4: Game scene", PhaseText("scalar", 1, 1, "Test 4", "Game scene"));
+  EXPECT_EQ("scalar: loading the assets", PhaseText("scalar", 1, 1, "", "loading the assets"));
+}
+
+TEST(TrustWarnings, BusyMachineWhenTheLoadExceedsHalfTheProcessors) {
+  const struct {
+    std::optional<double> load;
+    int32_t cores;
+    bool warned;
+  } cases[] = {{std::nullopt, 4, false}, {2.0, 4, false}, {2.01, 4, true}, {0.6, 1, true}, {0.4, 1, false}};
+  for (const auto& c : cases) EXPECT_EQ(c.warned, !LoadWarnings(c.load, c.cores).empty()) << c.load.value_or(-1);
+  EXPECT_EQ((std::vector<std::string>{"the machine looks busy: load average 3.50 over the last minute on 4 processors"}),
+            LoadWarnings(3.5, 4));
+}
+
+TEST(TrustWarnings, ClockThatMovedByMoreThanATenth) {
+  const struct {
+    std::vector<double> mhz;
+    bool warned;
+  } cases[] = {{{}, false}, {{3000}, false}, {{3000, 3300, 3100}, false}, {{3000, 3301}, true}, {{2000, 3000, 2900}, true}};
+  for (const auto& c : cases) EXPECT_EQ(c.warned, !ClockWarnings(c.mhz).empty()) << c.mhz.size();
+  EXPECT_EQ((std::vector<std::string>{"the processor clock changed between 2000 and 3000 MHz during the runs"}),
+            ClockWarnings({2000, 3000}));
+}
+
+TEST(TrustWarnings, RowsWithAWideSpreadOrDisagreeingRuns) {
+  ResultSet results = ReadResultsFile(std::string(TBT_TEST_DATA_DIR) + "result_before.json");
+  EXPECT_TRUE(RowWarnings(results.Runs).empty());  // spreads of at most 5%
+  results.Runs[0].Rows[1].Seconds = {0.04, 0.05, 0.04};
+  results.Runs[1].Rows[0].ChecksumsAgree = false;
+  EXPECT_EQ((std::vector<std::string>{
+                "wide spread of 25.0% between the runs of avx2, Test 1: noise, 256x256, x2000, Draw alpha (MMX)",
+                "the runs of scalar, Test 1: noise, 256x256, x2000, Draw alpha left different destinations"}),
+            RowWarnings(results.Runs));
+}
+
+}  // namespace
+}  // namespace tbt
