@@ -1,9 +1,11 @@
 #include "app/cli/bench_command.h"
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "app/bench/number_text.h"
+#include "app/cli/chart_file.h"
 #include "app/cli/compare.h"
 #include "app/cli/progress_line.h"
 #include "app/cli/result_json.h"
@@ -103,14 +105,25 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     results = Measure(o, core, *bench.Seed, progress);
   }
 
+  std::optional<ResultSet> baseline;
   std::optional<Comparison> comparison;
-  if (!o.Compare.empty()) comparison = Compare(results, ReadResultsFile(o.Compare), o.Compare);
+  if (!o.Compare.empty()) {
+    baseline = ReadResultsFile(o.Compare);
+    comparison = Compare(results, *baseline, o.Compare);
+  }
   const std::string text = FormatResults(results, comparison ? &*comparison : nullptr, o.Format, o.Verbose);
   if (o.Output.empty()) {
     std::cout << text << std::flush;
   } else {
     SaveText(o.Output, text);
     std::cerr << "Written " << o.Output << std::endl;
+  }
+  if (!o.Chart.empty()) {
+    const auto name = [](const std::string& file) { return std::filesystem::path(file).filename().string(); };
+    SaveChart(ChartOfResults(results, o.Input.empty() ? "now" : name(o.Input), baseline ? &*baseline : nullptr,
+                             name(o.Compare)),
+              o.Chart);
+    std::cerr << "Written " << o.Chart << std::endl;
   }
   for (const std::string& warning : results.Warnings) std::cerr << "Warning: " << warning << std::endl;
 

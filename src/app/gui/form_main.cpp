@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <utility>
 
+#include "app/bench/bar_chart.h"
+#include "app/bench/chart_drawing.h"
+#include "pixel/simd_target.h"
 #include "platform/executable_folder.h"
 #include "platform/thread.h"
 
@@ -28,6 +33,9 @@ FormMain::FormMain(CoreFactory makeCore, UserPrompts prompts, QWidget* parent)
       MemoRes(new QPlainTextEdit(this)),
       BOK(new QPushButton(this)),
       BgetCadr(new QPushButton(this)),
+      ModelProgress(new QProgressBar(this)),
+      ChartWindow(new ImageWindow(this)),
+      FrameWindow(new ImageWindow(this)),
       SD(std::move(prompts.RunSaveDialog)),
       makeCore_(std::move(makeCore)),
       showError_(std::move(prompts.ShowError)) {
@@ -58,6 +66,15 @@ FormMain::FormMain(CoreFactory makeCore, UserPrompts prompts, QWidget* parent)
   BgetCadr->setGeometry(8, 280, 161, 25);
   connect(BgetCadr, &QPushButton::clicked, this, &FormMain::BgetCadrClick);
 
+  // In the free space between the two buttons.
+  ModelProgress->setObjectName("ModelProgress");
+  ModelProgress->setGeometry(177, 283, 319, 19);
+  ModelProgress->setRange(0, 100);
+  ModelProgress->setFormat("Loading the sprite model: %p%");
+  ModelProgress->setFocusPolicy(Qt::NoFocus);
+  ChartWindow->setObjectName("ChartWindow");
+  FrameWindow->setObjectName("FrameWindow");
+
   setTabOrder(MemoRes, BOK);
   setTabOrder(BOK, BgetCadr);
 
@@ -77,8 +94,13 @@ void FormMain::FormCreate() {
     // The model's worker hands frames over through synchronous calls: wake
     // the event loop to run them whenever one is queued.
     SetSynchronizeWakeUp([] { QMetaObject::invokeMethod(qApp, [] { CheckSynchronize(); }, Qt::QueuedConnection); });
+    core_->Model.OnProgress = [this](TZRRotateModel&, int32_t, uint8_t percent) {
+      ModelProgress->setValue(percent);
+      ModelProgress->setVisible(percent < 100);
+    };
     core_->LoadSpriteModel();
   } catch (const std::exception& e) {
+    ModelProgress->hide();
     if (!core_) createError_ = std::current_exception();
     ShowError(e);
   }
@@ -88,6 +110,10 @@ void FormMain::BOKClick() {
   try {
     if (!core_) std::rethrow_exception(createError_);
     core_->RunAll();
+    if (core_->Results.empty()) return;  // nothing measured, nothing to chart
+    TBT chart;
+    DrawChart(LayOutChart(MakeBarChart({{ActiveTarget(), core_->Results}})), chart);
+    ShowBeside(*ChartWindow, chart, "Bench TBT: chart");
   } catch (const std::exception& e) {
     ShowError(e);
   }
@@ -99,6 +125,9 @@ void FormMain::BgetCadrClick() {
     const std::optional<QString> file = SD.Execute(this);
     if (!file) return;
     core_->ExportFrame(file->toStdString());
+    TBT frame;
+    frame.LoadFromBitmap(core_->BmpFrame);
+    ShowBeside(*FrameWindow, frame, "Bench TBT: " + QFileInfo(*file).fileName());
   } catch (const std::exception& e) {
     ShowError(e);
   }
@@ -114,5 +143,9 @@ void FormMain::MirrorMemo() {
 }
 
 void FormMain::ShowError(const std::exception& e) { showError_(this, QString::fromUtf8(e.what())); }
+
+void FormMain::ShowBeside(ImageWindow& window, const TBT& image, const QString& title) {
+  window.ShowImage(image, title, frameGeometry().topRight() + QPoint(8, 0));
+}
 
 }  // namespace tbt

@@ -1,6 +1,10 @@
 // The benchmark window: the memo, "Go" and the frame-export button, bound to
 // the toolkit-free BenchCore. The window only shows what the core writes and
-// the errors that end an action; all measuring happens in the core.
+// draws, and the errors that end an action; all measuring happens in the
+// core. Beside the fixed layout: a bar between the buttons while the sprite
+// model loads, and two windows beside this one, opened by a run (its chart)
+// and by an export (the frame written), so that the memo and the buttons
+// keep their places.
 #pragma once
 
 #include <QWidget>
@@ -10,10 +14,12 @@
 #include <memory>
 
 #include "app/bench/bench_core.h"
+#include "app/gui/image_window.h"
 #include "app/gui/save_dialog.h"
 #include "app/gui/user_prompts.h"
 
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace tbt {
@@ -33,6 +39,9 @@ class FormMain : public QWidget {
   QPlainTextEdit* const MemoRes;
   QPushButton* const BOK;
   QPushButton* const BgetCadr;
+  QProgressBar* const ModelProgress;  // visible while the sprite model loads
+  ImageWindow* const ChartWindow;
+  ImageWindow* const FrameWindow;
   SaveDialog SD;
 
  private:
@@ -43,6 +52,8 @@ class FormMain : public QWidget {
   // Lets the memo show every line the core writes, as it is written.
   void MirrorMemo();
   void ShowError(const std::exception& e);
+  // Opens a picture window with its left edge just right of this window.
+  void ShowBeside(ImageWindow& window, const TBT& image, const QString& title);
 
   CoreFactory makeCore_;
   ErrorPresenter showError_;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -16,8 +17,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/bench/bar_chart.h"
 #include "app/bench/bench_core.h"
 #include "app/gui/form_main.h"
+#include "pixel/simd_target.h"
 #include "app/gui/save_dialog.h"
 #include "platform/errors.h"
 #include "support/fake_counter.h"
@@ -128,6 +131,22 @@ class GuiTest : public QObject {
     }
   }
 
+  void modelLoadShowsItsProgressBetweenTheButtons() {
+    Window w;
+    w.form.show();
+    auto* bar = w.form.findChild<QProgressBar*>("ModelProgress");
+    QVERIFY(bar);
+    QCOMPARE(bar->geometry(), QRect(177, 283, 319, 19));
+    QVERIFY(bar->isVisible());
+    QList<int> seen;
+    connect(bar, &QProgressBar::valueChanged, [&](int v) { seen << v; });
+    QVERIFY(w.ModelArrives());
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last(), 100);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+  }
+
   void tabMovesFromMemoToGoToExport() {
     Window w;
     w.form.show();
@@ -168,6 +187,17 @@ class GuiTest : public QObject {
                                  QString("Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100"), QString("Game scene"),
                                  QString("Total time: ")})
       QVERIFY2(hasRow(title), qPrintable(title));
+
+    // The chart of the run opens beside the window: the core's picture of
+    // the rows just measured, one bar each.
+    const tbt::ChartPicture picture =
+        tbt::LayOutChart(tbt::MakeBarChart({{tbt::ActiveTarget(), w.core->Results}}));
+    QVERIFY(w.form.ChartWindow->isVisible());
+    QCOMPARE(w.form.ChartWindow->Picture->pixmap().size(), QSize(picture.Width, picture.Height));
+    QVERIFY(w.form.ChartWindow->x() >= w.form.frameGeometry().right());
+    const QImage chart = w.form.ChartWindow->Picture->pixmap().toImage();
+    const tbt::ChartBox& lastBar = picture.Boxes[picture.Boxes.size() - 1];
+    QCOMPARE(chart.pixelColor(lastBar.X, lastBar.Y).rgb() & 0xFFFFFF, lastBar.Colour);
   }
 
   void errorInRunIsShownAndTheWindowGoesOn() {
@@ -186,6 +216,7 @@ class GuiTest : public QObject {
     w.counter.Clock = tbt::FakeCounter(1000, 1'000'000, false);
     w.ClickGo();
     QVERIFY(w.form.isVisible());
+    QVERIFY(!w.form.ChartWindow->isVisible());  // nothing measured, no chart
     QCOMPARE(w.errors.size(), 1);
     QCOMPARE(w.form.MemoRes->toPlainText(), QString());
   }
@@ -207,6 +238,7 @@ class GuiTest : public QObject {
     QVERIFY(w.core);  // the window keeps its state
     QCOMPARE(w.errors.size(), 1);
     QVERIFY(w.errors[0].startsWith("Cannot open file \"" + QDir(empty.path()).filePath("fly.TZRRotateModel")));
+    QVERIFY(!w.form.ModelProgress->isVisibleTo(&w.form));
   }
 
   void exportWritesTheChosenFileAndCancelWritesNothing() {
@@ -225,6 +257,15 @@ class GuiTest : public QObject {
     QCOMPARE(written.Width(), 640);
     QCOMPARE(written.Height(), 480);
     QCOMPARE(written.GetPixelFormat(), tbt::PixelFormat::pf32bit);
+    // The frame written can be seen beside the window, opaque.
+    QVERIFY(w.form.FrameWindow->isVisible());
+    QCOMPARE(w.form.FrameWindow->windowTitle(), QString("Bench TBT: frame.bmp"));
+    const QImage shown = w.form.FrameWindow->Picture->pixmap().toImage();
+    QCOMPARE(shown.size(), QSize(640, 480));
+    for (const QPoint p : {QPoint(0, 0), QPoint(176, 152), QPoint(639, 479)}) {
+      const uint8_t* bgra = written.ScanLine(p.y()) + 4 * p.x();
+      QCOMPARE(shown.pixel(p), qRgb(bgra[2], bgra[1], bgra[0]));
+    }
     // A folder that cannot be written: the error is shown, the window goes on.
     w.answer = QDir(folder.path()).filePath("missing/frame.bmp");
     clickExport();

@@ -1,0 +1,42 @@
+#include "app/cli/chart_file.h"
+
+#include "app/bench/chart_drawing.h"
+#include "app/bench/image_file.h"
+#include "platform/memory_stream.h"
+
+namespace tbt {
+namespace {
+
+void AddSeries(std::vector<ChartSeries>& series, const ResultSet& results, const std::string& prefix) {
+  for (const TargetResults& run : results.Runs) {
+    ChartSeries s{prefix.empty() ? run.Target : prefix + " " + run.Target, {}};
+    for (const RowSeries& row : run.Rows) s.Rows.push_back(row.Row);
+    series.push_back(std::move(s));
+  }
+}
+
+}  // namespace
+
+BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName, const ResultSet* Baseline,
+                        const std::string& BaselineName) {
+  std::vector<ChartSeries> series;
+  if (Baseline) AddSeries(series, *Baseline, BaselineName);
+  AddSeries(series, Results, Baseline ? ResultsName : "");
+  return MakeBarChart(series);
+}
+
+void SaveChart(const BarChart& Chart, const std::string& Path) {
+  const ChartPicture picture = LayOutChart(Chart);
+  if (IsPngName(Path)) {
+    TBT canvas;
+    DrawChart(picture, canvas);
+    SavePng(canvas, Path);
+    return;
+  }
+  const std::string svg = ChartToSvg(picture);
+  MemoryStream file;
+  file.Write(svg.data(), static_cast<int64_t>(svg.size()));
+  file.SaveToFile(Path);
+}
+
+}  // namespace tbt
