@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libgl-dev
   libpixman-1-dev libsdl2-dev
   xvfb xauth
+  python3
 )
 
 missing=()

@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""tbtbench as a user runs it: JSON checked against its schema, saved results
+compared with a threshold, chart and frame files opened, CSV and Markdown read.
+
+Usage: tbtbench_cli_test.py TBTBENCH SCHEMA DATA_DIR ASSET_DIR
+Only the standard library: a validator for the schema keywords the schema
+uses, and a PNG decoder."""
+import csv
+import io
+import json
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+import zlib
+from pathlib import Path
+
+TBTBENCH, SCHEMA, DATA, ASSETS = sys.argv[1:5]
+BEFORE, AFTER = str(Path(DATA) / "result_before.json"), str(Path(DATA) / "result_after.json")
+
+
+def validate(value, schema, root, path="$"):
+    """Errors of value against the schema subset used: $ref, type, const, enum,
+    properties, required, additionalProperties, items, minItems, minimum, pattern."""
+    if "$ref" in schema:
+        target = root
+        for part in schema["$ref"].lstrip("#/").split("/"):
+            target = target[part]
+        return validate(value, target, root, path)
+    errors = []
+    types = schema.get("type")
+    if types is not None:
+        types = types if isinstance(types, list) else [types]
+        checks = {"object": lambda v: isinstance(v, dict), "array": lambda v: isinstance(v, list),
+                  "string": lambda v: isinstance(v, str), "boolean": lambda v: isinstance(v, bool),
+                  "null": lambda v: v is None,
+                  "integer": lambda v: isinstance(v, int) and not isinstance(v, bool),
+                  "number": lambda v: isinstance(v, (int, float)) and not isinstance(v, bool)}
+        if not any(checks[t](value) for t in types):
+            return [f"{path}: {value!r} is not of type {types}"]
+    if "const" in schema and value != schema["const"]:
+        errors.append(f"{path}: {value!r} is not {schema['const']!r}")
+    if "enum" in schema and value not in schema["enum"]:
+        errors.append(f"{path}: {value!r} not in {schema['enum']}")
+    if isinstance(value, dict):
+        for name in schema.get("required", []):
+            if name not in value:
+                errors.append(f"{path}: missing {name}")
+        props = schema.get("properties", {})
+        for name, item in value.items():
+            if name in props:
+                errors += validate(item, props[name], root, f"{path}.{name}")
+            elif schema.get("additionalProperties") is False:
+                errors.append(f"{path}: unexpected {name}")
+    if isinstance(value, list):
+        if len(value) < schema.get("minItems", 0):
+            errors.append(f"{path}: fewer than {schema['minItems']} items")
+        for i, item in enumerate(value):
+            errors += validate(item, schema.get("items", {}), root, f"{path}[{i}]")
+    if isinstance(value, (int, float)) and not isinstance(value, bool) and "minimum" in schema:
+        if value < schema["minimum"]:
+            errors.append(f"{path}: {value} below {schema['minimum']}")
+    if isinstance(value, str) and "pattern" in schema and not re.search(schema["pattern"], value):
+        errors.append(f"{path}: {value!r} does not match {schema['pattern']}")
+    return errors
+
+
+def decode_png(data):
+    """(width, height, channels, rows of bytes); every filter type, CRCs checked."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG signature"
+    at, idat, header = 8, b"", None
+    while True:
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        assert zlib.crc32(kind + body) == struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0], kind
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        at += 12 + length
+    width, height, depth, colour = header[:4]
+    assert depth == 8 and colour in (2, 6)
+    bpp = 3 if colour == 2 else 4
+    raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            p = a + b - c
+            pred = [0, a, b, (a + b) // 2,
+                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c][kind]
+            line[i] = (line[i] + pred) & 0xFF
+        rows.append(bytes(line))
+        prev = line
+    return width, height, bpp, rows
+
+
+def tbtbench(*args):
+    return subprocess.run([TBTBENCH, *args], capture_output=True, text=True, timeout=600)
+
+
+class Cli(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.schema = json.loads(Path(SCHEMA).read_text())
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.out = Path(cls.folder.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def assertValid(self, document):
+        self.assertEqual([], validate(document, self.schema, self.schema))
+
+    def test_the_validator_catches_what_the_schema_forbids(self):
+        good = json.loads(Path(AFTER).read_text())
+        self.assertValid(good)
+        row = good["runs"][0]["rows"][0]
+        for broken in ({**row, "checksum": "12"}, {**row, "fps": -1}, {k: v for k, v in row.items() if k != "count"},
+                       {**row, "extra": 1}, {**row, "width": 1.5}, {**row, "seconds": []}):
+            good["runs"][0]["rows"][0] = broken
+            self.assertNotEqual([], validate(good, self.schema, self.schema), broken)
+
+    def test_repeated_run_as_json_matches_the_schema_and_reads_back(self):
+        saved = self.out / "run.json"
+        run = tbtbench("--seed", "5", "--only", "1", "--repeat", "2", "--assets", ASSETS, "--format", "json",
+                       "--output", str(saved))
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertEqual("", run.stdout)
+        # Standard error is no terminal here: no progress, only the set and warnings.
+        for line in run.stderr.splitlines():
+            self.assertRegex(line, r"^(Instruction set: |Warning: |Written )")
+        document = json.loads(saved.read_text())
+        self.assertValid(document)
+        context = document["context"]
+        self.assertEqual((5, 2), (context["seed"], context["repeat"]))
+        self.assertEqual(7, len(context["assets"]))
+        self.assertTrue(all(a["fnv1a64"] for a in context["assets"]))
+        rows = document["runs"][0]["rows"]
+        self.assertEqual(["Draw (transparent color)", "Draw alpha", "Draw alpha (MMX)", "Draw alpha (+alpha_range)"],
+                         [r["routine"] for r in rows])
+        for r in rows:
+            self.assertEqual(2, len(r["seconds"]))
+            self.assertTrue(r["checksums_agree"])  # every run from the same seed does the same work
+            self.assertAlmostEqual(r["pixels_per_second"], 256 * 256 * r["fps"], delta=1)
+        again = tbtbench("--input", str(saved), "--format", "json")
+        self.assertEqual(0, again.returncode, again.stderr)
+        self.assertEqual(document["runs"], json.loads(again.stdout)["runs"])
+
+    def test_the_game_scene_gives_its_frame_times(self):
+        run = tbtbench("--seed", "5", "--only", "game", "--assets", ASSETS, "--format", "json")
+        self.assertEqual(0, run.returncode, run.stderr)
+        document = json.loads(run.stdout)
+        self.assertValid(document)
+        frames = document["runs"][0]["rows"][0]["frame_seconds"]
+        self.assertTrue(0 < frames["p50"] <= frames["p95"] <= frames["p99"] <= frames["max"])
+        verbose = tbtbench("--input", AFTER, "--verbose")
+        self.assertIn("| p50 ms | p95 ms | p99 ms | slowest ms |", verbose.stdout)
+
+    def test_compare_and_fail_above_on_two_saved_files(self):
+        slower = tbtbench("--input", AFTER, "--compare", BEFORE, "--fail-above", "10", "--format", "json")
+        self.assertEqual(3, slower.returncode, slower.stderr)
+        self.assertIn("Draw alpha (MMX) (20.0% more time)", slower.stderr)
+        comparison = json.loads(slower.stdout)
+        self.assertValid(comparison)
+        ratios = [r["ratio"] for r in comparison["comparison"]["rows"]]
+        self.assertEqual([1.25, None, 1.0], [ratios[0], ratios[2], ratios[3]])
+        self.assertAlmostEqual(0.8333333, ratios[1], places=6)
+        tolerated = tbtbench("--input", AFTER, "--compare", BEFORE, "--fail-above", "25")
+        self.assertEqual(0, tolerated.returncode, tolerated.stderr)
+        self.assertIn("| Geometric mean: 1.014x", tolerated.stdout)
+
+    def test_chart_files_open(self):
+        svg, png = self.out / "chart.svg", self.out / "chart.png"
+        for chart in (svg, png):
+            run = tbtbench("--input", AFTER, "--compare", BEFORE, "--chart", str(chart))
+            self.assertEqual(0, run.returncode, run.stderr)
+        root = ET.parse(svg).getroot()
+        self.assertEqual("{http://www.w3.org/2000/svg}svg", root.tag)
+        texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
+        for label in ("result_before.json avx2", "result_before.json scalar", "result_after.json avx2", "256x256 Draw alpha"):
+            self.assertIn(label, texts)
+        width, height, channels, rows = decode_png(png.read_bytes())
+        self.assertEqual((int(root.get("width")), int(root.get("height")), 3), (width, height, channels))
+        colours = {bytes(r[i:i + 3]) for r in rows for i in range(0, len(r), 3)}
+        for fill in {rect.get("fill") for rect in root.iter("{http://www.w3.org/2000/svg}rect")}:
+            self.assertIn(bytes.fromhex(fill[1:]), colours, fill)  # every colour of the SVG is drawn
+
+    def test_export_writes_png_or_bmp_by_extension(self):
+        for name in ("frame.png", "frame.bmp"):
+            run = tbtbench("--seed", "1", "--assets", ASSETS, "--export", str(self.out / name))
+            self.assertEqual(0, run.returncode, run.stderr)
+        width, height, channels, _ = decode_png((self.out / "frame.png").read_bytes())
+        self.assertEqual((640, 480, 3), (width, height, channels))
+        self.assertEqual(b"BM", (self.out / "frame.bmp").read_bytes()[:2])
+
+    def test_csv_and_markdown_read_as_tables(self):
+        rows = list(csv.DictReader(io.StringIO(tbtbench("--input", BEFORE, "--format", "csv").stdout)))
+        self.assertEqual(4, len(rows))
+        self.assertEqual("Test 1: noise, 256x256, x2000", rows[0]["test"])
+        self.assertEqual(100000.0, float(rows[0]["fps"]))
+        markdown = tbtbench("--input", BEFORE, "--format", "markdown").stdout.splitlines()
+        table = [line for line in markdown if line.startswith("|")]
+        self.assertEqual(2 + 4, len(table))
+        self.assertTrue(all(line.count("|") == table[0].count("|") for line in table))
+
+    def test_mistakes_are_refused_with_a_reason(self):
+        for args, says in ((["--only", "7"], "unknown test"), (["--format", "yaml"], "--format"),
+                           (["--fail-above", "5"], "--compare"), (["--input", str(Path(DATA) / "missing.json")], "--input")):
+            run = tbtbench(*args)
+            self.assertNotEqual(0, run.returncode)
+            self.assertIn(says, run.stderr)
+        broken = self.out / "broken.json"
+        broken.write_text("{}")
+        run = tbtbench("--input", str(broken))
+        self.assertEqual(1, run.returncode)
+        self.assertIn("Not a benchmark result", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
