@@ -54,7 +54,7 @@ ChildProcess::ChildProcess(const std::string& Program, const std::vector<std::st
 ChildProcess::~ChildProcess() {
   if (!status_) {
     kill(pid_, SIGKILL);
-    Wait(std::chrono::seconds(10));
+    Wait(std::chrono::seconds(30));
   }
   if (reader_.joinable()) reader_.join();
 }
@@ -98,13 +98,7 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds Timeout) {
       status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
       break;
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &raw, 0);
-      status_ = 128 + SIGKILL;
-      if (reader_.joinable()) reader_.join();
-      return std::nullopt;
-    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (reader_.joinable()) reader_.join();  // the output is complete

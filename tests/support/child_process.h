@@ -33,7 +33,7 @@ class ChildProcess {
   std::string Output();
   void Signal(int Number);
   // The exit status, or 128 + the signal that ended it; nothing when it is
-  // still running after Timeout, and then it is killed.
+  // still running after Timeout.
   std::optional<int> Wait(std::chrono::milliseconds Timeout);
   pid_t Pid() const { return pid_; }
 
