@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset ci
 cmake --build --preset ci
-ctest --preset ci "$@"
+ctest --preset ci --parallel 2 "$@"
