@@ -43,58 +43,69 @@ TestSet SelectedTests(const std::vector<std::string>& names) {
 }
 
 void AddOptions(CLI::App& app, CliOptions& o) {
-  app.add_option("--seed", o.Bench.Seed, "Seed of the random generator: the same seed gives the same run");
+  auto* seed = app.add_option("--seed", o.Bench.Seed, "Seed of the random generator: the same seed gives the same run")
+                   ->type_name("N");
   app.add_option("--assets", o.Bench.AssetFolder,
                  "Folder of the game scene's asset files (default: the current folder when it holds them, "
-                 "else assets beside the program)");
+                 "else assets beside the program)")
+      ->type_name("DIR");
   auto* exportFile = app.add_option(
       "--export", o.ExportFile,
       "Render one 640x480 game-scene frame and write it to this file instead of running the tests: "
-      "an RGB PNG when the name ends in .png, else a 32-bit BMP");
+      "an RGB PNG when the name ends in .png, else a 32-bit BMP")
+      ->type_name("FILE");
   const std::vector<std::string> targets = AvailableTargets();
-  app.add_option("--isa", o.Isa,
+  auto* isa = app.add_option("--isa", o.Isa,
                  "Instruction set of the vector kernels: one of " + Join(targets) +
                      ", or all: one run on each, then the speed-up of every row over scalar")
       ->check([targets](const std::string& name) {
         if (name == "all" || std::find(targets.begin(), targets.end(), name) != targets.end()) return std::string();
         return "not available here; choose one of " + Join(targets) + ", all";
-      });
+      })
+      ->type_name("NAME|all");
   auto* repeat = app.add_option("--repeat", o.Repeat,
                                 "A warm-up run, then N timed runs; each row shows the median time with the "
                                 "fastest and slowest, and a wide spread is warned about")
-                     ->check(CLI::Range(1, 1000));
+                     ->check(CLI::Range(1, 1000))
+                     ->type_name("N");
   app.add_option("--format", o.Format, "Result format: table (default), json, csv or markdown")
-      ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormats), std::end(kFormats))));
-  app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output");
+      ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormats), std::end(kFormats))))
+      ->type_name("FORMAT");
+  app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")->type_name("FILE");
   auto* compare = app.add_option("--compare", o.Compare,
                                  "A result saved with --format json: each row's frame rate is shown as a ratio "
                                  "to it (above 1 is faster), with the geometric mean")
-                      ->check(CLI::ExistingFile);
+                      ->check(CLI::ExistingFile)
+                      ->type_name("OLD.json");
   app.add_option("--fail-above", o.FailAbove,
                  "With --compare: exit with status 3 when a row's time grew by more than PERCENT")
       ->needs(compare)
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("PERCENT");
   auto* only = app.add_option("--only", o.Only, "Run only these tests, by number or name: " + TestList())
                    ->delimiter(',')
                    ->check([](const std::string& name) {
                      return TestIndex(name) ? std::string() : "unknown test; choose from " + TestList();
-                   });
+                   })
+                   ->type_name("LIST");
   app.add_option("--chart", o.Chart,
                  "Draw pixels per second of every row as bars, one per instruction set or compared run, "
                  "into an .svg or .png file")
       ->check([](const std::string& file) {
         return EndsWith(file, ".svg") || EndsWith(file, ".png") ? std::string() : "must end in .svg or .png";
-      });
+      })
+      ->type_name("FILE");
   auto* input = app.add_option("--input", o.Input,
                                "Use results saved with --format json instead of running: to reformat, chart or "
                                "compare them")
-                    ->check(CLI::ExistingFile);
+                    ->check(CLI::ExistingFile)
+                    ->type_name("FILE.json");
   app.add_flag("--verbose,-v", o.Verbose,
                "After the table, each row's work checksum and the game scene's frame times (median, 95th and "
                "99th percentile, slowest)");
   app.add_flag("--progress", o.Progress,
                "Show the progress on standard error even when it is not a terminal, one line per step");
-  input->excludes(repeat)->excludes(only)->excludes(exportFile);
+  input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa);
   exportFile->excludes(repeat)->excludes(compare)->excludes(only);
 }
 
