@@ -64,9 +64,7 @@ void TBT::LoadFromStream(MemoryStream& Stream) {
 }
 
 void TBT::LoadFromFile(const std::string& FileName) {
-  MemoryStream stream;
-  stream.LoadFromFile(FileName);
-  LoadFromStream(stream);
+  MemoryStream::ReadFile(FileName, [this](MemoryStream& stream) { LoadFromStream(stream); });
 }
 
 }  // namespace tbt

@@ -25,6 +25,13 @@ class EFOpenError : public Exception {
   EFOpenError(const std::string& fullPath, const std::string& reason);
 };
 
+// A file whose content its reader refuses: "Invalid data in file "%s". %s",
+// with the full path and the reader's own message.
+class EFileDataError : public Exception {
+ public:
+  EFileDataError(const std::string& fullPath, const std::string& reason);
+};
+
 // A short read from a stream: "Stream read error".
 class EReadError : public Exception {
  public:

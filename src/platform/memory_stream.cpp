@@ -71,6 +71,16 @@ void MemoryStream::LoadFromFile(const std::string& path) {
   position_ = 0;
 }
 
+void MemoryStream::ReadFile(const std::string& path, const std::function<void(MemoryStream&)>& Read) {
+  MemoryStream stream;
+  stream.LoadFromFile(path);
+  try {
+    Read(stream);
+  } catch (const Exception& e) {
+    throw EFileDataError(FullPath(path), e.what());
+  }
+}
+
 void MemoryStream::SaveToFile(const std::string& path) const {
   // Written to a temporary file in the same folder and renamed over the
   // target, so that a failed write never leaves a partial file in its place.

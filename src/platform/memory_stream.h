@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class MemoryStream {
   // Replaces the content with the file's bytes, position 0. Raises
   // "Cannot open file "<full path>". <reason>" when it cannot be read.
   void LoadFromFile(const std::string& path);
+  // Reads the whole file, then hands it to Read; an error that Read raises
+  // is raised again as EFileDataError, naming the file.
+  static void ReadFile(const std::string& path, const std::function<void(MemoryStream&)>& Read);
   // Writes the whole content to a file; raises on failure with the reason.
   void SaveToFile(const std::string& path) const;
 

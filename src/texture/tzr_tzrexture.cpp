@@ -123,9 +123,7 @@ void TZRTexture::LoadFromStream(MemoryStream& Stream) {
 }
 
 void TZRTexture::LoadFromFile(const std::string& FileName) {
-  MemoryStream stream;
-  stream.LoadFromFile(FileName);
-  LoadFromStream(stream);
+  MemoryStream::ReadFile(FileName, [this](MemoryStream& stream) { LoadFromStream(stream); });
 }
 
 }  // namespace tbt

@@ -76,8 +76,9 @@ TEST_F(GameScene, FailuresOfTheSceneItself) {
   try {
     empty->RunGameScene(640, 480, 2, 0);
     FAIL() << "no error";
-  } catch (const EListError& e) {
-    EXPECT_STREQ("List index out of bounds (0)", e.what());
+  } catch (const Exception& e) {
+    // The message names the model's file.
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("\"" + empty->AssetFolder + kModelFile + "\"")) << e.what();
   }
   EXPECT_EQ(0, empty->Report.Count());
 
@@ -93,6 +94,33 @@ TEST_F(GameScene, FailuresOfTheSceneItself) {
     FAIL() << "no error";
   } catch (const EZeroDivide& e) {
     EXPECT_STREQ("Floating point division by zero", e.what());
+  }
+}
+
+// A corrupt asset (a payload whose checksum fails, a texture whose ranges
+// reach past its payload) ends the run with a message naming the file.
+TEST_F(GameScene, ACorruptAssetIsNamedInTheError) {
+  for (const char* name : {kLightGreenFile, kHoseFile}) {
+    SCOPED_TRACE(name);
+    const fs::path file = folder_ / name;
+    MemoryStream s;
+    s.LoadFromFile(file.string());
+    const MemoryStream original = [&] {
+      MemoryStream copy;
+      copy.Write(s.Data(), s.Size());
+      return copy;
+    }();
+    s.Data()[s.Size() - 1] ^= 1;  // the compressed data's checksum
+    s.SaveToFile(file.string());
+    auto core = MakeCore();
+    try {
+      core->RunGameScene(640, 480, 1, 0);
+      FAIL() << "no error";
+    } catch (const EFileDataError& e) {
+      EXPECT_EQ("Invalid data in file \"" + file.lexically_normal().string() + "\". Error", std::string(e.what()));
+    }
+    EXPECT_EQ(0, core->Report.Count());
+    original.SaveToFile(file.string());
   }
 }
 

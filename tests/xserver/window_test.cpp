@@ -72,6 +72,7 @@ class WindowUnderX : public ::testing::Test {
   void CloseAndExpectCleanExit(const std::string& window) {
     std::optional<int> status;
     for (int attempt = 0; attempt < 60 && !status; ++attempt) {
+      x_->CloseAll(kErrorBoxTitle);  // boxes of the program's name block the window
       x_->Close(window);
       status = gui_->Wait(2s);
     }
@@ -162,7 +163,6 @@ TEST_F(WindowUnderX, ClosingAfterARunThatKeptTheWorkerWaitingEndsCleanly) {
   const std::string box = x_->FindWindow(kErrorBoxTitle, 600s);
   ASSERT_NE("", box) << gui_->Output();
   x_->Close(window);  // refused while the error box is open
-  x_->Close(box);
   CloseAndExpectCleanExit(window);
 }
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -35,9 +36,15 @@ XSession::XSession() {
   // -displayfd: Xvfb picks a free display and writes its number when ready.
   server_ = std::make_unique<ChildProcess>("Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0",
                                                                             "1024x768x24", "-nolisten", "tcp"});
-  if (!server_->WaitForOutput("\n", 30s)) throw std::runtime_error("Xvfb did not start: " + server_->Output());
-  const std::string out = server_->Output();
-  display_ = ":" + out.substr(0, out.find('\n'));
+  // Its warnings share the output: the number is the line of digits alone.
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (display_.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::istringstream lines(server_->Output());
+    for (std::string line; std::getline(lines, line) && !lines.eof();)
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) display_ = ":" + line;
+    if (display_.empty()) std::this_thread::sleep_for(50ms);
+  }
+  if (display_.empty()) throw std::runtime_error("Xvfb did not start: " + server_->Output());
 }
 
 XSession::~XSession() {
@@ -60,6 +67,12 @@ std::string XSession::FindWindow(const std::string& Name, std::chrono::milliseco
 }
 
 bool XSession::HasWindow(const std::string& Name) const { return !FindWindow(Name, 0ms).empty(); }
+
+void XSession::CloseAll(const std::string& Name) const {
+  std::istringstream ids(Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + Name + "$"}).output);
+  for (std::string id; std::getline(ids, id);)
+    if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) Close(id);
+}
 
 void XSession::Click(const std::string& Window, int X, int Y) const {
   Tool("xdotool", {"mousemove", "--window", Window, std::to_string(X), std::to_string(Y), "click", "1"});

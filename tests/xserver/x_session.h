@@ -26,6 +26,8 @@ class XSession {
   // The first window named exactly Name, waiting for it; "" when none came.
   std::string FindWindow(const std::string& Name, std::chrono::milliseconds Timeout) const;
   bool HasWindow(const std::string& Name) const;
+  // Closes every visible window named exactly Name.
+  void CloseAll(const std::string& Name) const;
   // Moves the pointer to (X, Y) of the window and presses button 1.
   void Click(const std::string& Window, int X, int Y) const;
   void Type(const std::string& Text) const;

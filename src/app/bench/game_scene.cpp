@@ -84,6 +84,10 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
   std::vector<int64_t> frameTicks;
   frameTicks.reserve(static_cast<size_t>(std::max(NumFrames, 0)));
 
+  // Every sprite is a frame of the model: without one the scene cannot run.
+  if (NumFrames > 0 && Model.Frames.Count() == 0)
+    throw Exception("The sprite model \"" + AssetFolder + kModelFile +
+                    "\" has no frames: the file is missing or holds no image, or its frames are still being rendered");
   // One counter read closes each frame; the last one is the end of the run.
   const int64_t t0 = counter_.Now();
   int64_t frameStart = t0;
