@@ -162,7 +162,12 @@ TEST_F(WindowUnderX, ClosingAfterARunThatKeptTheWorkerWaitingEndsCleanly) {
   x_->Click(window, kGoX, kGoY);
   const std::string box = x_->FindWindow(kErrorBoxTitle, 600s);
   ASSERT_NE("", box) << gui_->Output();
-  x_->Close(window);  // refused while the error box is open
+  // The modal error box holds the window's close requests back: the user
+  // answers it first, then closes the window.
+  while (x_->HasWindow(kErrorBoxTitle)) {
+    x_->Key("Return");
+    std::this_thread::sleep_for(500ms);
+  }
   CloseAndExpectCleanExit(window);
 }
 

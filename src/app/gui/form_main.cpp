@@ -1,6 +1,7 @@
 #include "app/gui/form_main.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -85,6 +86,11 @@ FormMain::FormMain(CoreFactory makeCore, UserPrompts prompts, QWidget* parent)
 }
 
 FormMain::~FormMain() = default;
+
+void FormMain::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  QCoreApplication::quit();
+}
 
 void FormMain::FormCreate() {
   try {

@@ -44,6 +44,10 @@ class FormMain : public QWidget {
   ImageWindow* const FrameWindow;
   SaveDialog SD;
 
+ protected:
+  // Closing this window ends the program, whatever other windows are open.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void FormCreate();
   void BOKClick();
