@@ -2,8 +2,9 @@
 # Sets everything up and runs the whole test suite under AddressSanitizer +
 # UndefinedBehaviorSanitizer (leaks included), then the tests of threads -
 # the thread class, the model worker, Ctrl-C of the command line - under
-# ThreadSanitizer. Any report fails the run.
+# ThreadSanitizer. Any report fails the run. "asan" or "tsan" runs one half.
 set -euo pipefail
+which="${1:-all}"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
@@ -11,12 +12,16 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
 
-cmake --preset asan >/dev/null
-cmake --build --preset asan
-ctest --preset asan --parallel 2
+if [ "$which" != tsan ]; then
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan
+  ctest --preset asan --parallel 2
+fi
 
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target platform_test texture_test interrupt_test tbtbench
-build/tsan/bin/platform_test --gtest_filter='Thread.*'
-build/tsan/bin/texture_test --gtest_filter='ModelWorker.*:RotateModel.*'
-build/tsan/bin/interrupt_test
+if [ "$which" != asan ]; then
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan --target platform_test texture_test interrupt_test tbtbench
+  build/tsan/bin/platform_test --gtest_filter='Thread.*'
+  build/tsan/bin/texture_test --gtest_filter='ModelWorker.*:RotateModel.*'
+  build/tsan/bin/interrupt_test
+fi
