@@ -46,32 +46,9 @@ TEST(BlendDifferential, RandomBuffersAndEveryClippingCaseOnEveryTarget) {
   ForEveryTarget([](const std::string& target) { testing::ExpectBlitsMatchOracles(Blends(), 12345, 40, 70, target); });
 }
 
-// All 256 x 256 x 256 (s, d, a) triples: one row of 65536 source pixels per
-// alpha, each pixel carrying one (s, d) pair in all three colour bytes and
-// d also in the destination alpha.
+// All 256 x 256 x 256 (s, d, a) triples.
 TEST(BlendDifferential, ExhaustiveValueAndAlphaSweepOnEveryTarget) {
-  ForEveryTarget([](const std::string& target) {
-    TBT src, dst, fast;
-    src.SetSize(65536, 1);
-    dst.SetSize(65536, 1);
-    for (uint32_t a = 0; a < 256; ++a) {
-      for (uint32_t i = 0; i < 65536; ++i) {
-        const uint8_t s = static_cast<uint8_t>(i), d = static_cast<uint8_t>(i >> 8);
-        uint8_t* sp = src.Bits + 4 * i;
-        uint8_t* dp = dst.Bits + 4 * i;
-        sp[0] = sp[1] = sp[2] = s, sp[3] = static_cast<uint8_t>(a);
-        dp[0] = dp[1] = dp[2] = dp[3] = d;
-      }
-      for (const Blend& blend : Blends()) {
-        fast.Assign(dst);
-        std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
-        Image want{65536, 1, expected.data()};
-        reference::Blit(testing::View(src), want, 0, 0, blend.pixel);
-        blend.fast(src, fast, 0, 0);
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), fast.Bits)) << target << " " << blend.name << " a=" << a;
-      }
-    }
-  });
+  ForEveryTarget([](const std::string& target) { testing::ExpectBlitsMatchOraclesOnEveryTriple(Blends(), target); });
 }
 
 // Every opacity byte o against the range blend's formula.

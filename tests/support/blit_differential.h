@@ -48,4 +48,30 @@ inline void ExpectBlitsMatchOracles(const std::vector<BlitUnderTest>& blits, uin
   }
 }
 
+// Every (s, d, a) triple: one row of 65536 source pixels per alpha, each
+// pixel carrying one (s, d) pair in all three colour bytes and d also in the
+// destination alpha; each blit at (0, 0) against its oracle.
+inline void ExpectBlitsMatchOraclesOnEveryTriple(const std::vector<BlitUnderTest>& blits, const std::string& target) {
+  TBT src, dst, fast;
+  src.SetSize(65536, 1);
+  dst.SetSize(65536, 1);
+  for (uint32_t a = 0; a < 256; ++a) {
+    for (uint32_t i = 0; i < 65536; ++i) {
+      const uint8_t s = static_cast<uint8_t>(i), d = static_cast<uint8_t>(i >> 8);
+      uint8_t* sp = src.Bits + 4 * i;
+      uint8_t* dp = dst.Bits + 4 * i;
+      sp[0] = sp[1] = sp[2] = s, sp[3] = static_cast<uint8_t>(a);
+      dp[0] = dp[1] = dp[2] = dp[3] = d;
+    }
+    for (const BlitUnderTest& blit : blits) {
+      fast.Assign(dst);
+      std::vector<uint8_t> expected(dst.Bits, dst.Bits + dst.ByteCount());
+      reference::Image want{65536, 1, expected.data()};
+      reference::Blit(View(src), want, 0, 0, blit.pixel);
+      blit.fast(src, fast, 0, 0);
+      ASSERT_TRUE(SameBytes(expected, fast)) << target << " " << blit.name << " a=" << a;
+    }
+  }
+}
+
 }  // namespace tbt::testing
