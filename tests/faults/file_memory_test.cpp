@@ -133,10 +133,15 @@ TEST(FileMemory, AFileOfAtMostOneMegabyteTakesAtMost64MegabytesBeyondItsImage) {
       int32_t w = 0, h = 0;
       try {
         c.load(path, &w, &h);
-      } catch (const EReadError&) {
-        return kReadError;
-      } catch (const EZLibError&) {
-        return kZlibError;
+      } catch (const EFileDataError& e) {
+        // Names the file, then the reader's own message.
+        const std::string what = e.what();
+        const auto endsWith = [&](const std::string& tail) {
+          return what.size() >= tail.size() && what.compare(what.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (endsWith(". " + std::string(EReadError().what()))) return kReadError;
+        if (endsWith(". " + std::string(EZLibError().what()))) return kZlibError;
+        return kOtherError;
       } catch (...) {
         return kOtherError;
       }
