@@ -10,10 +10,12 @@
 
 #include "app/bench/asset_folder.h"
 #include "app/bench/bench_core.h"
+#include "app/bench/work_checksum.h"
 #include "app/bench/image_file.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 #include "platform/random.h"
+#include "support/every_target.h"
 #include "support/fake_counter.h"
 #include "support/png_reader.h"
 #include "texture/tzr_tzrexture.h"
@@ -160,6 +162,24 @@ TEST_F(GameScene, ExportWritesAPngWhenTheNameEndsInPng) {
       const uint8_t* rgb = image.At(x, y);
       ASSERT_TRUE(rgb[0] == bgra[2] && rgb[1] == bgra[1] && rgb[2] == bgra[0]) << x << "," << y;
     }
+}
+
+// With a fixed seed one frame is the same, byte for byte, on every
+// instruction set, and the same as when this test was written: a change of
+// any kernel's result, of the generator or of the drawn assets shows here.
+TEST_F(GameScene, OneFrameIsTheSameOnEveryTargetAndAsStored) {
+  constexpr uint64_t kStoredChecksum = 6053299417417342411ULL;
+  auto core = MakeCore();
+  std::vector<uint64_t> sums;
+  ForEveryTarget([&](const std::string& target) {
+    SetRandomSeed(7);
+    core->RunGameScene(640, 480, 1, 1);
+    TBT frame;
+    frame.LoadFromBitmap(core->BmpFrame);
+    sums.push_back(WorkChecksum(frame));
+    EXPECT_EQ(sums.front(), sums.back()) << target;
+  });
+  EXPECT_EQ(kStoredChecksum, sums.front()) << std::hex << sums.front();
 }
 
 // The composed frame is not cleared between frames: per channel every byte
