@@ -28,11 +28,9 @@ inline void SetPixelRate(benchmark::State& state, int64_t pixelsPerIteration) {
       benchmark::Counter(static_cast<double>(pixelsPerIteration), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Times draw(source, destination) on two noise buffers of the benchmark's
-// size given by the state's arguments.
+// Times draw(source, destination) on two w x h noise buffers.
 template <class Draw>
-void RunSameSize(benchmark::State& state, Draw draw) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+void RunOnNoise(benchmark::State& state, int w, int h, Draw draw) {
   TBT src, dst;
   FillNoise(src, w, h, 1);
   FillNoise(dst, w, h, 2);
@@ -41,6 +39,12 @@ void RunSameSize(benchmark::State& state, Draw draw) {
     benchmark::ClobberMemory();
   }
   SetPixelRate(state, int64_t{w} * h);
+}
+
+// The same at the benchmark's size given by the state's arguments.
+template <class Draw>
+void RunSameSize(benchmark::State& state, Draw draw) {
+  RunOnNoise(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), draw);
 }
 
 }  // namespace tbt::bench

@@ -41,30 +41,18 @@ void SpotLight(TBT& b) {
     }
 }
 
-template <class Effect>
-void RunOnNoise(benchmark::State& state, Effect effect) {
-  TBT src, dst;
-  FillNoise(src, kW, kH, 1);
-  FillNoise(dst, kW, kH, 2);
-  for (auto _ : state) {
-    effect(src, dst);
-    benchmark::ClobberMemory();
-  }
-  SetPixelRate(state, int64_t{kW} * kH);
-}
-
-void BM_StreamingLoop(benchmark::State& s) { RunOnNoise(s, [](const TBT& a, TBT& b) { StreamingLoop(a, b); }); }
+void BM_StreamingLoop(benchmark::State& s) { RunOnNoise(s, kW, kH, [](const TBT& a, TBT& b) { StreamingLoop(a, b); }); }
 void BM_ApplyCurve(benchmark::State& s) {
   const TCurve curve = TBTFX::ComposeCurves(TBTFX::BrightnessCurve(50), TBTFX::ContrastCurve(16));
-  RunOnNoise(s, [&](const TBT&, TBT& b) { TBTFX::ApplyCurve(b, curve); });
+  RunOnNoise(s, kW, kH, [&](const TBT&, TBT& b) { TBTFX::ApplyCurve(b, curve); });
 }
-void BM_AddNoiseMonochrome(benchmark::State& s) { RunOnNoise(s, [](const TBT&, TBT& b) { TBTFX::AddNoise(b, 16, true); }); }
-void BM_AddNoiseColour(benchmark::State& s) { RunOnNoise(s, [](const TBT&, TBT& b) { TBTFX::AddNoise(b, 16, false); }); }
-void BM_Grayscale(benchmark::State& s) { RunOnNoise(s, [](const TBT&, TBT& b) { TBTFX::Grayscale(b); }); }
-void BM_ScaleBrightness(benchmark::State& s) { RunOnNoise(s, [](const TBT&, TBT& b) { TBTFX::ScaleBrightness(b, 0.7); }); }
-void BM_AddImage(benchmark::State& s) { RunOnNoise(s, [](const TBT& a, TBT& b) { TBTFX::AddImage(b, a, 0, 0, true); }); }
+void BM_AddNoiseMonochrome(benchmark::State& s) { RunOnNoise(s, kW, kH, [](const TBT&, TBT& b) { TBTFX::AddNoise(b, 16, true); }); }
+void BM_AddNoiseColour(benchmark::State& s) { RunOnNoise(s, kW, kH, [](const TBT&, TBT& b) { TBTFX::AddNoise(b, 16, false); }); }
+void BM_Grayscale(benchmark::State& s) { RunOnNoise(s, kW, kH, [](const TBT&, TBT& b) { TBTFX::Grayscale(b); }); }
+void BM_ScaleBrightness(benchmark::State& s) { RunOnNoise(s, kW, kH, [](const TBT&, TBT& b) { TBTFX::ScaleBrightness(b, 0.7); }); }
+void BM_AddImage(benchmark::State& s) { RunOnNoise(s, kW, kH, [](const TBT& a, TBT& b) { TBTFX::AddImage(b, a, 0, 0, true); }); }
 void BM_AddImageSaturated(benchmark::State& s) {
-  RunOnNoise(s, [](const TBT& a, TBT& b) { TBTFX::AddImageSaturated(b, a, 0, 0); });
+  RunOnNoise(s, kW, kH, [](const TBT& a, TBT& b) { TBTFX::AddImageSaturated(b, a, 0, 0); });
 }
 
 void BM_MakeBumpMap(benchmark::State& state) {
