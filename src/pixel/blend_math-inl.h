@@ -18,32 +18,59 @@ namespace tbt::HWY_NAMESPACE {
 // The source pixels' alpha, 0..255 in each 32-bit lane.
 HWY_INLINE PixelVec AlphaOf(PixelVec s) { return hn::ShiftRight<24>(s); }
 
-// True when every weight is 0: the blends then leave the destination as it
-// is, and the whole vector's work can be skipped (transparent sprite areas).
-HWY_INLINE bool AllZero(PixelVec w) {
-  const PixelTag d;
-  return hn::AllTrue(d, w == hn::Zero(d));
+// op(s, d) for the pixels whose source alpha is not 0; the others keep d,
+// and a vector without any such pixel is skipped whole (transparent areas).
+template <class Op>
+HWY_INLINE PixelVec WhereSourceAlpha(PixelVec s, PixelVec d, const Op& op) {
+  const PixelTag d32;
+  const auto shows = s > hn::Set(d32, 0x00FFFFFFu);
+  if (hn::AllFalse(d32, shows)) return d;
+  return hn::IfThenElse(shows, op(s, d), d);
 }
 
-// With w the weight in each lane's low byte: w = 0 leaves the pixel alone;
-// otherwise R, G and B become ((s * w) >> 8) + ((d * (255 - w)) >> 8), each
-// product shifted on its own, and the destination alpha stays.
+// Each pixel's alpha in the low byte of both its 16-bit halves, the high
+// bytes 0: the weights of BlendSeparateShifts, in one byte shuffle.
+HWY_INLINE PixelVec AlphaInLowBytes(PixelVec s) {
+  const hn::Repartition<uint8_t, PixelTag> du8;
+  HWY_ALIGN static constexpr uint8_t kTable[16] = {3,  0x80, 3,  0x80, 7,  0x80, 7,  0x80,
+                                                   11, 0x80, 11, 0x80, 15, 0x80, 15, 0x80};
+  return hn::BitCast(PixelTag(), hn::TableLookupBytesOr0(hn::BitCast(du8, s), hn::LoadDup128(du8, kTable)));
+}
+
+// e = (a * o) >> 8 in the low byte of both 16-bit halves of each pixel, for
+// the opacity o in every 16-bit lane: a moved to the high byte, then the
+// high half of the product with o.
+HWY_INLINE PixelVec ScaledAlphaInLowBytes(PixelVec s, hn::Vec<hn::Repartition<uint16_t, PixelTag>> o) {
+  const hn::Repartition<uint8_t, PixelTag> du8;
+  const hn::Repartition<uint16_t, PixelTag> du16;
+  HWY_ALIGN static constexpr uint8_t kTable[16] = {0x80, 3,  0x80, 3,  0x80, 7,  0x80, 7,
+                                                   0x80, 11, 0x80, 11, 0x80, 15, 0x80, 15};
+  const auto high = hn::BitCast(du16, hn::TableLookupBytesOr0(hn::BitCast(du8, s), hn::LoadDup128(du8, kTable)));
+  return hn::BitCast(PixelTag(), hn::MulHigh(high, o));
+}
+
+// With w the weight in the low byte of each 16-bit lane (both halves of a
+// pixel alike): w = 0 leaves the pixel alone; otherwise R, G and B become
+// ((s * w) >> 8) + ((d * (255 - w)) >> 8), each product shifted on its own,
+// and the destination alpha stays.
 // Even bytes (R, B) and odd bytes (G, A) are worked in separate 16-bit
 // lanes; MulHigh of a byte moved to the top of its lane by w gives
-// (byte * w) >> 8 without widening.
-HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec w32) {
+// (byte * w) >> 8 without widening. A vector of weights 0 is skipped whole
+// (transparent sprite areas).
+HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights) {
   const PixelTag d32;
+  const auto unweighted = weights == hn::Zero(d32);
+  if (hn::AllTrue(d32, unweighted)) return d;
   const hn::Repartition<uint16_t, PixelTag> d16;
-  const auto w = hn::BitCast(d16, hn::Or(w32, hn::ShiftLeft<16>(w32)));
+  const auto w = hn::BitCast(d16, weights);
   const auto wInv = hn::Xor(w, hn::Set(d16, 0x00FF));
   const auto hiByte = hn::Set(d16, 0xFF00);
   const auto s16 = hn::BitCast(d16, s), dst16 = hn::BitCast(d16, d);
   const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(s16), w), hn::MulHigh(hn::ShiftLeft<8>(dst16), wInv));
   const auto odd = hn::Add(hn::MulHigh(hn::And(s16, hiByte), w), hn::MulHigh(hn::And(dst16, hiByte), wInv));
   const PixelVec rgb = hn::BitCast(d32, hn::Or(even, hn::ShiftLeft<8>(odd)));
-  // One select keeps the destination's alpha byte and every pixel with w = 0.
-  const PixelVec keep = hn::Or(hn::VecFromMask(d32, w32 == hn::Zero(d32)), hn::Set(d32, 0xFF000000u));
-  return hn::IfVecThenElse(keep, d, rgb);
+  const PixelVec withAlpha = hn::IfVecThenElse(hn::Set(d32, 0xFF000000u), d, rgb);
+  return hn::IfThenElse(unweighted, d, withAlpha);
 }
 
 // With a the source alpha: R, G and B become (s * a + d * (255 - a)) >> 8,
@@ -52,12 +79,34 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec w32) {
 // Computed as one pairwise multiply-add per 16-bit lane of interleaved
 // (s - 128, d - 128) bytes with (w, 255 - w) weights, plus 128 * 255: the
 // same sum, which never leaves int16 before the bias is added.
-HWY_INLINE PixelVec BlendSumShift(PixelVec s, PixelVec d) {
-  const PixelTag d32;
-  const hn::Repartition<uint8_t, PixelTag> du8;
-  const hn::Repartition<int8_t, PixelTag> di8;
-  const hn::Repartition<uint16_t, PixelTag> du16;
-  const hn::Repartition<int16_t, PixelTag> di16;
+// Make one per kernel call: its constants then stay in registers across the
+// rows instead of being rebuilt for every vector.
+class SumShiftBlend {
+ public:
+  SumShiftBlend()
+      : bias_(hn::Set(du8_, 0x80)),
+        complement_(hn::LoadDup128(du8_, kComplement)),
+        lowerWeights_(hn::LoadDup128(du8_, kLowerWeights)),
+        upperWeights_(hn::LoadDup128(du8_, kUpperWeights)),
+        offset_(hn::Set(du16_, 128 * 255)) {}
+
+  HWY_INLINE PixelVec operator()(PixelVec s, PixelVec d) const {
+    const hn::Repartition<int8_t, PixelTag> di8;
+    const hn::Repartition<int16_t, PixelTag> di16;
+    const auto s8 = hn::BitCast(du8_, s);
+    const auto sx = hn::Xor(s8, bias_), dx = hn::Xor(hn::BitCast(du8_, d), bias_);
+    const auto wLower = hn::Xor(hn::TableLookupBytesOr0(s8, lowerWeights_), complement_);
+    const auto wUpper = hn::Xor(hn::TableLookupBytesOr0(s8, upperWeights_), complement_);
+    const auto vLower = hn::BitCast(di8, hn::InterleaveLower(du8_, sx, dx));
+    const auto vUpper = hn::BitCast(di8, hn::InterleaveUpper(du8_, sx, dx));
+    const auto sumLower = hn::Add(hn::BitCast(du16_, MulAddBytePairs(di16, wLower, vLower)), offset_);
+    const auto sumUpper = hn::Add(hn::BitCast(du16_, MulAddBytePairs(di16, wUpper, vUpper)), offset_);
+    return hn::BitCast(PixelTag(), PackBlocksU16(du8_, hn::ShiftRight<8>(sumLower), hn::ShiftRight<8>(sumUpper)));
+  }
+
+ private:
+  using ByteTag = hn::Repartition<uint8_t, PixelTag>;
+  using WordTag = hn::Repartition<uint16_t, PixelTag>;
   // Each pixel's alpha twice per colour byte, nothing for its alpha byte,
   // for the pixels of the lower and the upper half of every block.
   HWY_ALIGN static constexpr uint8_t kLowerWeights[16] = {3, 3, 3, 3, 3, 3, 0x80, 0x80,
@@ -66,19 +115,11 @@ HWY_INLINE PixelVec BlendSumShift(PixelVec s, PixelVec d) {
                                                           15, 15, 15, 15, 15, 15, 0x80, 0x80};
   HWY_ALIGN static constexpr uint8_t kComplement[16] = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
                                                         0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
-  const auto s8 = hn::BitCast(du8, s);
-  const auto bias = hn::Set(du8, 0x80);
-  const auto sx = hn::Xor(s8, bias), dx = hn::Xor(hn::BitCast(du8, d), bias);
-  const auto complement = hn::LoadDup128(du8, kComplement);
-  const auto wLower = hn::Xor(hn::TableLookupBytesOr0(s8, hn::LoadDup128(du8, kLowerWeights)), complement);
-  const auto wUpper = hn::Xor(hn::TableLookupBytesOr0(s8, hn::LoadDup128(du8, kUpperWeights)), complement);
-  const auto vLower = hn::BitCast(di8, hn::InterleaveLower(du8, sx, dx));
-  const auto vUpper = hn::BitCast(di8, hn::InterleaveUpper(du8, sx, dx));
-  const auto offset = hn::Set(du16, 128 * 255);
-  const auto sumLower = hn::Add(hn::BitCast(du16, MulAddBytePairs(di16, wLower, vLower)), offset);
-  const auto sumUpper = hn::Add(hn::BitCast(du16, MulAddBytePairs(di16, wUpper, vUpper)), offset);
-  return hn::BitCast(d32, PackBlocksU16(du8, hn::ShiftRight<8>(sumLower), hn::ShiftRight<8>(sumUpper)));
-}
+  static constexpr ByteTag du8_{};
+  static constexpr WordTag du16_{};
+  hn::Vec<ByteTag> bias_, complement_, lowerWeights_, upperWeights_;
+  hn::Vec<WordTag> offset_;
+};
 
 }  // namespace tbt::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

@@ -62,8 +62,15 @@ HWY_INLINE void MapRow(const uint8_t* in, uint8_t* out, size_t width, const Op& 
   std::memcpy(out + 4 * x, tail, bytes);
 }
 
+// Rows that follow one another without a gap in both buffers (a blit as wide
+// as both images) are walked as one long row: no per-row tail or loop restart.
 template <class Op>
 HWY_INLINE void BlendRows(const PixelRows& r, const Op& op) {
+  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(r.width) * 4;
+  if (r.height > 1 && r.srcStride == rowBytes && r.dstStride == rowBytes) {
+    BlendRow(r.src, r.dst, static_cast<size_t>(r.width) * static_cast<size_t>(r.height), op);
+    return;
+  }
   for (int32_t y = 0; y < r.height; ++y)
     BlendRow(r.src + y * r.srcStride, r.dst + y * r.dstStride, static_cast<size_t>(r.width), op);
 }

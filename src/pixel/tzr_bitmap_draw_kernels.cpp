@@ -45,19 +45,19 @@ void CopyRowsT(const PixelRows& r) {
   for (int32_t y = 0; y < r.height; ++y) CopyRow(r.src + y * r.srcStride, r.dst + y * r.dstStride, bytes);
 }
 
-// a = 0 leaves the pixel alone; otherwise the sum blend (BlendSumShift),
+// a = 0 leaves the pixel alone; otherwise the sum blend (SumShiftBlend),
 // with the alpha max((dA * 255) >> 8, a): a byte-wise maximum against the
 // source pixel with all but its alpha byte cleared.
 void DrawAlphaMaxRowsT(const PixelRows& rows) {
   const PixelTag d32;
   const hn::Repartition<uint8_t, PixelTag> d8;
   const PixelVec alphaByte = hn::Set(d32, 0xFF000000u);
+  const SumShiftBlend blend;
   BlendRows(rows, [&](PixelVec s, PixelVec d) {
-    const PixelVec a = AlphaOf(s);
-    if (AllZero(a)) return d;
-    const auto blended = hn::BitCast(d8, BlendSumShift(s, d));
-    const PixelVec result = hn::BitCast(d32, hn::Max(blended, hn::BitCast(d8, hn::And(s, alphaByte))));
-    return hn::IfThenElse(a == hn::Zero(d32), d, result);
+    return WhereSourceAlpha(s, d, [&](PixelVec s, PixelVec d) {
+      const auto blended = hn::BitCast(d8, blend(s, d));
+      return hn::BitCast(d32, hn::Max(blended, hn::BitCast(d8, hn::And(s, alphaByte))));
+    });
   });
 }
 
@@ -109,10 +109,8 @@ HWY_INLINE PixelVec BlendRotated(const uint32_t* src, PixelVec sw, PixelVec sh, 
                               hn::RebindMask(du, hn::And(ix < hn::BitCast(di, sw), iy < hn::BitCast(di, sh))));
   const auto index = hn::IfThenElseZero(hn::RebindMask(di, inside), hn::Add(hn::Mul(iy, hn::BitCast(di, sw)), ix));
   const PixelVec s = hn::IfThenElseZero(inside, hn::GatherIndex(du, src, index));
-  const PixelVec a = AlphaOf(s);
-  if (AllZero(a)) return d;
-  const PixelVec rgb = hn::And(BlendSeparateShifts(s, d, a), hn::Set(du, 0x00FFFFFFu));
-  return hn::Or(rgb, hn::ShiftLeft<24>(hn::Max(a, AlphaOf(d))));
+  const PixelVec blended = BlendSeparateShifts(s, d, AlphaInLowBytes(s));
+  return hn::IfVecThenElse(hn::Set(du, 0xFF000000u), hn::ShiftLeft<24>(hn::Max(AlphaOf(s), AlphaOf(d))), blended);
 }
 
 void BlendRotatedSpanT(const uint32_t* src, int32_t sw, int32_t sh, const float* sx, const float* sy, uint32_t* out,

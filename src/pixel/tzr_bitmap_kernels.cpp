@@ -76,29 +76,19 @@ void DrawTransparentRowsT(const PixelRows& rows, uint32_t key) {
 }
 
 void DrawAlphaRowsT(const PixelRows& rows) {
-  BlendRows(rows, [](PixelVec s, PixelVec d) {
-    const PixelVec a = AlphaOf(s);
-    return AllZero(a) ? d : BlendSeparateShifts(s, d, a);
-  });
+  BlendRows(rows, [](PixelVec s, PixelVec d) { return BlendSeparateShifts(s, d, AlphaInLowBytes(s)); });
 }
 
 // e = (a * o) >> 8, then DrawAlpha with e in place of a.
 void DrawAlphaRangeRowsT(const PixelRows& rows, uint8_t opacity) {
-  const PixelVec o = hn::Set(PixelTag(), opacity);
-  BlendRows(rows, [&](PixelVec s, PixelVec d) {
-    const PixelVec e = hn::ShiftRight<8>(hn::Mul(AlphaOf(s), o));
-    return AllZero(e) ? d : BlendSeparateShifts(s, d, e);
-  });
+  const auto o = hn::Set(hn::Repartition<uint16_t, PixelTag>(), opacity);
+  BlendRows(rows, [&](PixelVec s, PixelVec d) { return BlendSeparateShifts(s, d, ScaledAlphaInLowBytes(s, o)); });
 }
 
-// a = 0 leaves the pixel alone; otherwise the sum blend (BlendSumShift).
+// a = 0 leaves the pixel alone; otherwise the sum blend (SumShiftBlend).
 void DrawAlphaMMXRowsT(const PixelRows& rows) {
-  const PixelTag d32;
-  BlendRows(rows, [&](PixelVec s, PixelVec d) {
-    const PixelVec a = AlphaOf(s);
-    if (AllZero(a)) return d;
-    return hn::IfThenElse(a == hn::Zero(d32), d, BlendSumShift(s, d));
-  });
+  const SumShiftBlend blend;
+  BlendRows(rows, [&](PixelVec s, PixelVec d) { return WhereSourceAlpha(s, d, blend); });
 }
 
 }  // namespace tbt::HWY_NAMESPACE

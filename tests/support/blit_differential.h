@@ -27,7 +27,9 @@ inline void ExpectBlitsMatchOracles(const std::vector<BlitUnderTest>& blits, uin
                                     int maxWidth, const std::string& target) {
   std::mt19937 rng(seed);
   for (int round = 0; round < rounds; ++round) {
-    const int sw = rng() % (maxWidth + 1), sh = rng() % 9, dw = rng() % (maxWidth + 1), dh = rng() % 9;
+    const int sw = rng() % (maxWidth + 1), sh = rng() % 9, dh = rng() % 9;
+    // Every fourth pair is equally wide, so that whole-width blits occur.
+    const int dw = round % 4 == 0 ? sw : static_cast<int>(rng() % (maxWidth + 1));
     TBT src, dst;
     src.SetSize(sw, sh);
     dst.SetSize(dw, dh);
