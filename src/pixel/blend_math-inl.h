@@ -59,8 +59,8 @@ HWY_INLINE PixelVec ScaledAlphaInLowBytes(PixelVec s, hn::Vec<hn::Repartition<ui
 // (transparent sprite areas).
 HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights) {
   const PixelTag d32;
-  const auto unweighted = weights == hn::Zero(d32);
-  if (hn::AllTrue(d32, unweighted)) return d;
+  const auto weighted = weights != hn::Zero(d32);
+  if (hn::AllFalse(d32, weighted)) return d;
   const hn::Repartition<uint16_t, PixelTag> d16;
   const auto w = hn::BitCast(d16, weights);
   const auto wInv = hn::Xor(w, hn::Set(d16, 0x00FF));
@@ -69,8 +69,7 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights
   const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(s16), w), hn::MulHigh(hn::ShiftLeft<8>(dst16), wInv));
   const auto odd = hn::Add(hn::MulHigh(hn::And(s16, hiByte), w), hn::MulHigh(hn::And(dst16, hiByte), wInv));
   const PixelVec rgb = hn::BitCast(d32, hn::Or(even, hn::ShiftLeft<8>(odd)));
-  const PixelVec withAlpha = hn::IfVecThenElse(hn::Set(d32, 0xFF000000u), d, rgb);
-  return hn::IfThenElse(unweighted, d, withAlpha);
+  return MergeBitsWhere(weighted, d, hn::Set(d32, 0xFF000000u), rgb);
 }
 
 // With a the source alpha: R, G and B become (s * a + d * (255 - a)) >> 8,

@@ -57,6 +57,19 @@ HWY_INLINE hn::Vec<DU8> PackBlocksU16(DU8 du8, VU16 lo, VU16 hi) {
 #endif
 }
 
+// Per 32-bit lane where `where` is set: the bits of d selected by bits and
+// those of v for the rest; the other lanes keep d. AVX-512 does it in one
+// masked ternary-logic instruction instead of a logic step and a blend.
+template <class M, class V>
+HWY_INLINE V MergeBitsWhere(M where, V d, V bits, V v) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  // Truth table of (d, bits, v) -> bits ? d : v.
+  return V{_mm512_mask_ternarylogic_epi32(d.raw, where.raw, bits.raw, v.raw, 0xE2)};
+#else
+  return hn::IfThenElse(where, hn::IfVecThenElse(bits, d, v), d);
+#endif
+}
+
 #undef TBT_X86_OP
 
 }  // namespace tbt::HWY_NAMESPACE

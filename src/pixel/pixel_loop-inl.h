@@ -62,17 +62,58 @@ HWY_INLINE void MapRow(const uint8_t* in, uint8_t* out, size_t width, const Op& 
   std::memcpy(out + 4 * x, tail, bytes);
 }
 
-// Rows that follow one another without a gap in both buffers (a blit as wide
-// as both images) are walked as one long row: no per-row tail or loop restart.
-template <class Op>
-HWY_INLINE void BlendRows(const PixelRows& r, const Op& op) {
+// row(src, dst, width) for each row of a blit. Rows that follow one another
+// without a gap in both buffers (a blit as wide as both images) go as one
+// long row: no per-row tail or loop restart.
+template <class Row>
+HWY_INLINE void ForEachRow(const PixelRows& r, const Row& row) {
   const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(r.width) * 4;
   if (r.height > 1 && r.srcStride == rowBytes && r.dstStride == rowBytes) {
-    BlendRow(r.src, r.dst, static_cast<size_t>(r.width) * static_cast<size_t>(r.height), op);
+    row(r.src, r.dst, static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
     return;
   }
-  for (int32_t y = 0; y < r.height; ++y)
-    BlendRow(r.src + y * r.srcStride, r.dst + y * r.dstStride, static_cast<size_t>(r.width), op);
+  for (int32_t y = 0; y < r.height; ++y) row(r.src + y * r.srcStride, r.dst + y * r.dstStride, static_cast<size_t>(r.width));
+}
+
+template <class Op>
+HWY_INLINE void BlendRows(const PixelRows& r, const Op& op) {
+  ForEachRow(r, [&](const uint8_t* src, uint8_t* dst, size_t width) { BlendRow(src, dst, width, op); });
+}
+
+// Copies the source pixels for which show(src) is true and leaves the rest.
+// With AVX-512's masked loads and stores the destination is never read.
+template <class Show>
+HWY_INLINE void CopyRowsWhere(const PixelRows& r, const Show& show) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  ForEachRow(r, [&](const uint8_t* src, uint8_t* dst, size_t width) {
+    const PixelTag d;
+    const size_t n = hn::Lanes(d);
+    auto* s32 = reinterpret_cast<const uint32_t*>(src);
+    auto* d32 = reinterpret_cast<uint32_t*>(dst);
+    size_t x = 0;
+    // Whole vectors to show are stored plainly: masked stores cost more.
+    const auto store = [&](PixelVec s, size_t at) {
+      const auto m = show(s);
+      if (hn::AllTrue(d, m)) {
+        hn::StoreU(s, d, d32 + at);
+      } else {
+        hn::BlendedStore(s, m, d, d32 + at);
+      }
+    };
+    for (; x + 2 * n <= width; x += 2 * n) {
+      const PixelVec s0 = hn::LoadU(d, s32 + x), s1 = hn::LoadU(d, s32 + x + n);
+      store(s0, x);
+      store(s1, x + n);
+    }
+    for (; x + n <= width; x += n) store(hn::LoadU(d, s32 + x), x);
+    if (x == width) return;
+    const auto inRow = hn::FirstN(d, width - x);
+    const PixelVec s = hn::MaskedLoad(inRow, d, s32 + x);
+    hn::BlendedStore(s, hn::And(inRow, show(s)), d, d32 + x);
+  });
+#else
+  BlendRows(r, [&](PixelVec s, PixelVec d) { return hn::IfThenElse(show(s), s, d); });
+#endif
 }
 
 }  // namespace tbt::HWY_NAMESPACE

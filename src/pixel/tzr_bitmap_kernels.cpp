@@ -72,7 +72,7 @@ void DrawTransparentRowsT(const PixelRows& rows, uint32_t key) {
   const PixelTag d;
   const PixelVec rgb = hn::Set(d, 0x00FFFFFFu);
   const PixelVec k = hn::Set(d, key & 0x00FFFFFFu);
-  BlendRows(rows, [&](PixelVec s, PixelVec dst) { return hn::IfThenElse(hn::And(s, rgb) == k, dst, s); });
+  CopyRowsWhere(rows, [&](PixelVec s) { return hn::And(s, rgb) != k; });
 }
 
 void DrawAlphaRowsT(const PixelRows& rows) {
