@@ -59,7 +59,12 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
 
   // Set-up, not timed.
   AnnouncePhase("loading the assets");
-  for (TBT* b : {&ResultBuf, &LightBuf, &BumpBuf, &ColorBuf}) b->SetSize(W, H);
+  // Filled once here so that the operating system maps their pages now, not
+  // inside the first timed frame.
+  for (TBT* b : {&ResultBuf, &LightBuf, &BumpBuf, &ColorBuf}) {
+    b->SetSize(W, H);
+    b->Fill(0);
+  }
   LightGreen.LoadFromFile(AssetFolder + kLightGreenFile);
   Lamp.LoadFromFile(AssetFolder + kLampFile);
   LightRed.LoadFromFile(AssetFolder + kLightRedFile);
