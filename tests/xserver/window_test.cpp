@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,20 @@ constexpr const char* kErrorBoxTitle = "tbtbench-gui";
 // Centres of the buttons in the window's coordinates.
 constexpr int kGoX = 541, kGoY = 292, kExportX = 88, kExportY = 292, kMemoX = 200, kMemoY = 100;
 
+// Every wait below ends well inside ctest's limit for these tests (600 s),
+// so that a stall fails with a message naming its step instead of a kill.
+constexpr auto kWindowTimeout = 60s;   // the program's window appears
+constexpr auto kInputTimeout = 60s;    // the window takes input
+constexpr auto kRunTimeout = 240s;     // a whole run, under sanitizers and load
+constexpr auto kDialogTimeout = 60s;   // a dialog or box appears or goes
+constexpr auto kAnswerTimeout = 10s;   // an idle program answers a selection request
+// Within this a click shows its effect, or it counts as lost and is repeated.
+constexpr auto kClickEffect = 3s;
+constexpr int kClickAttempts = 10;
+
+// What the memo shows until a run clears it.
+constexpr const char* kMemoAtStart = "MemoRes";
+
 class WindowUnderX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,24 +61,91 @@ class WindowUnderX : public ::testing::Test {
   }
 
   // Starts the program in Folder (where it finds its assets when they are
-  // there) and waits for its window.
+  // there) and waits until its window is there and takes input; "" when
+  // either did not happen, with the step that stalled in stalled_.
   std::string Start(const fs::path& folder) {
     gui_ = std::make_unique<ChildProcess>(TBT_GUI, std::vector<std::string>{"--seed", "1"}, x_->Env(),
                                           folder.string());
-    return x_->FindWindow(kTitle, 60s);
+    const std::string window = x_->FindWindow(kTitle, kWindowTimeout);
+    if (window.empty()) {
+      stalled_ = "the window did not appear";
+      return "";
+    }
+    // A click that comes before the window takes input is dropped: wait
+    // until a click into the memo and select-all are answered with its text.
+    const auto deadline = std::chrono::steady_clock::now() + kInputTimeout;
+    while (ReadMemo(window) != kMemoAtStart) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        stalled_ = "the window took no input";
+        return "";
+      }
+      std::this_thread::sleep_for(500ms);
+    }
+    return window;
   }
 
-  // The memo's text, once it holds the finished table.
+  // The memo's whole text as the selection gives it after a click into it
+  // and select-all; nothing while the program is busy on its main thread.
+  std::optional<std::string> ReadMemo(const std::string& window) {
+    x_->Click(window, kMemoX, kMemoY);
+    x_->Key("ctrl+a");
+    return x_->Selection(kAnswerTimeout);
+  }
+
+  // Clicks "Go" until a run has visibly started: the program is busy, the
+  // memo no longer holds its first text, or an error box came. A click that
+  // left the memo as it was is taken as lost and repeated.
+  bool ClickGoUntilARunStarts(const std::string& window) {
+    for (int attempt = 0; attempt < kClickAttempts; ++attempt) {
+      x_->Click(window, kGoX, kGoY);
+      std::this_thread::sleep_for(kClickEffect);
+      const std::optional<std::string> memo = ReadMemo(window);
+      if (!memo || *memo != kMemoAtStart) return true;
+      // A modal error box keeps the memo's selection as it was.
+      if (!x_->FindWindow(kErrorBoxTitle, kClickEffect).empty()) return true;
+    }
+    stalled_ = "\"Go\" started no run after " + std::to_string(kClickAttempts) + " clicks";
+    return false;
+  }
+
+  // The memo's text, once it holds the finished table; "" after an error
+  // box or when the run did not end in time.
   std::string TableInMemo(const std::string& window) {
-    const auto deadline = std::chrono::steady_clock::now() + 600s;
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
     while (std::chrono::steady_clock::now() < deadline && !x_->HasWindow(kErrorBoxTitle)) {
-      x_->Click(window, kMemoX, kMemoY);
-      x_->Key("ctrl+a");
-      const std::string text = x_->Selection();
+      const std::string text = ReadMemo(window).value_or("");
       if (text.find("Total time") != std::string::npos) return text;
       std::this_thread::sleep_for(1s);
     }
+    stalled_ = x_->HasWindow(kErrorBoxTitle) ? "the run ended in an error box" : "the run did not end in time";
     return "";
+  }
+
+  // Clicks the export button until the save dialog is there; "" when it
+  // never came.
+  std::string OpenSaveDialog(const std::string& window) {
+    for (int attempt = 0; attempt < kClickAttempts; ++attempt) {
+      x_->Click(window, kExportX, kExportY);
+      const std::string dialog = x_->FindWindow("Save As", kClickEffect);
+      if (!dialog.empty()) return dialog;
+    }
+    stalled_ = "the export button opened no save dialog after " + std::to_string(kClickAttempts) + " clicks";
+    return "";
+  }
+
+  // Types the file name into the open save dialog and confirms it, again
+  // while the dialog stays: keys typed before it takes input are dropped.
+  bool AnswerSaveDialog(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + kDialogTimeout;
+    do {
+      x_->Key("ctrl+a");
+      x_->Type(file.string());
+      x_->Key("Return");
+      for (int wait = 0; wait < 10 && x_->HasWindow("Save As"); ++wait) std::this_thread::sleep_for(300ms);
+      if (!x_->HasWindow("Save As")) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    stalled_ = "the save dialog did not take the file name";
+    return false;
   }
 
   // Closes the window as a user does, again while it is still there: Qt
@@ -71,7 +153,8 @@ class WindowUnderX : public ::testing::Test {
   // appeared or a modal box closed.
   void CloseAndExpectCleanExit(const std::string& window) {
     std::optional<int> status;
-    for (int attempt = 0; attempt < 60 && !status; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + kDialogTimeout;
+    while (!status && std::chrono::steady_clock::now() < deadline) {
       x_->CloseAll(kErrorBoxTitle);  // boxes of the program's name block the window
       x_->Close(window);
       status = gui_->Wait(2s);
@@ -81,9 +164,13 @@ class WindowUnderX : public ::testing::Test {
     EXPECT_EQ("", testing::SanitizerReport(gui_->Output()));
   }
 
+  // What a failed step prints: the step, then the program's output.
+  std::string Stalled() { return "stalled: " + stalled_ + "\n" + gui_->Output(); }
+
   std::unique_ptr<XSession> x_;
   std::unique_ptr<ChildProcess> gui_;
   fs::path folder_;
+  std::string stalled_;
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -101,10 +188,10 @@ size_t Count(const std::string& text, const std::string& what) {
 
 TEST_F(WindowUnderX, GoShowsTheTableAndTheExportWritesTheFrame) {
   const std::string window = Start(fs::path(TBT_GUI).parent_path());
-  ASSERT_NE("", window) << gui_->Output();
-  x_->Click(window, kGoX, kGoY);
+  ASSERT_NE("", window) << Stalled();
+  ASSERT_TRUE(ClickGoUntilARunStarts(window)) << Stalled();
   const std::string table = TableInMemo(window);
-  ASSERT_NE("", table) << "no table; an error box: " << x_->HasWindow(kErrorBoxTitle) << "\n" << gui_->Output();
+  ASSERT_NE("", table) << Stalled();
 
   // The whole table, every line framed and of one length.
   const std::vector<std::string> lines = Lines(table);
@@ -127,13 +214,11 @@ TEST_F(WindowUnderX, GoShowsTheTableAndTheExportWritesTheFrame) {
 
   // The export: the button, then the save dialog answered by typing a name.
   const fs::path frame = folder_ / "frame.bmp";
-  x_->Click(window, kExportX, kExportY);
-  ASSERT_NE("", x_->FindWindow("Save As", 60s)) << gui_->Output();
-  x_->Type(frame.string());
-  x_->Key("Return");
-  const auto deadline = std::chrono::steady_clock::now() + 300s;
+  ASSERT_NE("", OpenSaveDialog(window)) << Stalled();
+  ASSERT_TRUE(AnswerSaveDialog(frame)) << Stalled();
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
   while (!fs::exists(frame) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(200ms);
-  ASSERT_TRUE(fs::exists(frame)) << gui_->Output();
+  ASSERT_TRUE(fs::exists(frame)) << "the export wrote no file\n" << gui_->Output();
   std::this_thread::sleep_for(500ms);  // renamed into place whole; let the program settle
   TBitmap written;
   written.LoadFromFile(frame.string());
@@ -147,7 +232,7 @@ TEST_F(WindowUnderX, GoShowsTheTableAndTheExportWritesTheFrame) {
 // The window closed at once, while the worker renders a large model.
 TEST_F(WindowUnderX, ClosingWhileTheWorkerRendersEndsCleanly) {
   const std::string window = Start(testing::LargeSpriteAssets(folder_ / "assets"));
-  ASSERT_NE("", window) << gui_->Output();
+  ASSERT_NE("", window) << Stalled();
   CloseAndExpectCleanExit(window);
 }
 
@@ -158,16 +243,17 @@ TEST_F(WindowUnderX, ClosingAfterARunThatKeptTheWorkerWaitingEndsCleanly) {
   const fs::path assets = testing::LargeSpriteAssets(folder_ / "assets");
   fs::remove(assets / "light_map_green.tbt");
   const std::string window = Start(assets);
-  ASSERT_NE("", window) << gui_->Output();
-  x_->Click(window, kGoX, kGoY);
-  const std::string box = x_->FindWindow(kErrorBoxTitle, 600s);
-  ASSERT_NE("", box) << gui_->Output();
+  ASSERT_NE("", window) << Stalled();
+  ASSERT_TRUE(ClickGoUntilARunStarts(window)) << Stalled();
+  ASSERT_NE("", x_->FindWindow(kErrorBoxTitle, kRunTimeout)) << "no error box after the run\n" << gui_->Output();
   // The modal error box holds the window's close requests back: the user
   // answers it first, then closes the window.
-  while (x_->HasWindow(kErrorBoxTitle)) {
+  const auto deadline = std::chrono::steady_clock::now() + kDialogTimeout;
+  while (x_->HasWindow(kErrorBoxTitle) && std::chrono::steady_clock::now() < deadline) {
     x_->Key("Return");
     std::this_thread::sleep_for(500ms);
   }
+  ASSERT_FALSE(x_->HasWindow(kErrorBoxTitle)) << "the error box did not close\n" << gui_->Output();
   CloseAndExpectCleanExit(window);
 }
 

@@ -52,8 +52,9 @@ XSession::~XSession() {
   server_->Wait(10s);
 }
 
-ToolResult XSession::Tool(const std::string& Program, const std::vector<std::string>& Args) const {
-  return RunTool(Program, Args, Env(), 60s);
+ToolResult XSession::Tool(const std::string& Program, const std::vector<std::string>& Args,
+                          std::chrono::milliseconds Timeout) const {
+  return RunTool(Program, Args, Env(), Timeout);
 }
 
 std::string XSession::FindWindow(const std::string& Name, std::chrono::milliseconds Timeout) const {
@@ -82,7 +83,11 @@ void XSession::Type(const std::string& Text) const { Tool("xdotool", {"type", "-
 
 void XSession::Key(const std::string& Keys) const { Tool("xdotool", {"key", Keys}); }
 
-std::string XSession::Selection() const { return Tool("xclip", {"-o", "-selection", "primary"}).output; }
+std::optional<std::string> XSession::Selection(std::chrono::milliseconds Timeout) const {
+  const ToolResult r = Tool("xclip", {"-o", "-selection", "primary"}, Timeout);
+  if (r.status == -1) return std::nullopt;
+  return r.status == 0 ? r.output : "";
+}
 
 void XSession::Close(const std::string& Window) const {
   xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,17 @@ class XSession {
   void Click(const std::string& Window, int X, int Y) const;
   void Type(const std::string& Text) const;
   void Key(const std::string& Keys) const;
-  // The PRIMARY selection's text.
-  std::string Selection() const;
+  // The PRIMARY selection's text; nothing when its owner did not answer
+  // within Timeout (a program busy on its main thread answers late).
+  std::optional<std::string> Selection(std::chrono::milliseconds Timeout) const;
   // What the window manager's close button does: WM_DELETE_WINDOW.
   void Close(const std::string& Window) const;
   // Writes the window's picture to a PNG file; false when that failed.
   bool Screenshot(const std::string& Window, const std::string& Path) const;
 
  private:
-  ToolResult Tool(const std::string& Program, const std::vector<std::string>& Args) const;
+  ToolResult Tool(const std::string& Program, const std::vector<std::string>& Args,
+                  std::chrono::milliseconds Timeout = std::chrono::seconds(30)) const;
 
   std::unique_ptr<ChildProcess> server_;
   std::string display_;
