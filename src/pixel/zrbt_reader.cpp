@@ -5,12 +5,21 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/interruption.h"
 
 namespace tbt {
 namespace {
 
 constexpr size_t kHeaderSize = 20;
 constexpr char kMagic[4] = {'Z', 'R', 'B', 'T'};
+
+// How far a compressed payload may inflate past the image before it is
+// refused. Bytes beyond the image are dropped, so a little slack keeps
+// streams from writers that pad or append valid; a bound keeps the work to
+// the declared image's size, where a tiny file could otherwise inflate for
+// minutes. 64 MiB is far beyond any honest padding and a fraction of a
+// second of inflation.
+constexpr uint64_t kInflateSlack = uint64_t{64} << 20;
 
 int32_t GetInt32(const uint8_t* p) {
   return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
@@ -88,7 +97,12 @@ void ZrbtReader::ReadHeader() {
   }
   // An empty payload is no zlib stream.
   if (payloadLeft_ == 0) throw EZLibError();
-  inflater_ = std::make_unique<ZStreamInflater>([this](const uint8_t* piece, size_t n) { Keep(piece, n); });
+  inflater_ = std::make_unique<ZStreamInflater>([this](const uint8_t* piece, size_t n) {
+    ThrowIfInterrupted();
+    inflated_ += n;
+    if (inflated_ > capacity_ + kInflateSlack) throw EZLibError();
+    Keep(piece, n);
+  });
   part_ = Part::kCompressed;
 }
 

@@ -6,7 +6,9 @@
 // The input is untrusted. Nothing is kept but the 20-byte header and the
 // inflater's state: pixels go straight into the buffer, and whatever a
 // payload holds or inflates to beyond the image is dropped as it comes,
-// while a compressed payload is still read to its end and checked. A stream
+// while a compressed payload is still read to its end and checked, unless
+// it inflates to far more than the image (kInflateSlack past it), which
+// raises EZLibError as an invalid payload does. A stream
 // that is short or foreign, announces more payload than it holds, or has a
 // width or height below 0 or pixel memory W x H x 4 (64-bit) above
 // TBT::kMaxStreamPixelBytes is ignored: the buffer is unchanged and nothing
@@ -56,6 +58,7 @@ class ZrbtReader {
   uint64_t payloadLeft_ = 0;  // payload bytes still to come
   size_t capacity_ = 0;       // the pixel memory's size
   size_t written_ = 0;        // pixel bytes written so far
+  uint64_t inflated_ = 0;     // bytes the payload inflated to so far
   std::unique_ptr<ZStreamInflater> inflater_;
 };
 

@@ -32,12 +32,16 @@ class MemoryStream {
   const uint8_t* Data() const { return data_.data(); }
 
   // Replaces the content with the file's bytes, position 0. Raises
-  // "Cannot open file "<full path>". <reason>" when it cannot be read.
+  // "Cannot open file "<full path>". <reason>" when it cannot be read, is
+  // not a regular file or is too large (see ReadWholeFile).
   void LoadFromFile(const std::string& path);
   // Reads the whole file, then hands it to Read; an error that Read raises
-  // is raised again as EFileDataError, naming the file.
+  // (running out of memory included) is raised again as EFileDataError,
+  // naming the file. An interruption passes as it is.
   static void ReadFile(const std::string& path, const std::function<void(MemoryStream&)>& Read);
-  // Writes the whole content to a file; raises on failure with the reason.
+  // Writes the whole content to a file (see WriteWholeFile: regular files
+  // are replaced whole, devices and pipes written through); raises on
+  // failure with the reason.
   void SaveToFile(const std::string& path) const;
 
  private:

@@ -5,6 +5,7 @@
 #include "pixel/tzr_func.h"
 #include "pixel/zrbt_reader.h"
 #include "platform/errors.h"
+#include "platform/interruption.h"
 
 namespace tbt {
 namespace {
@@ -15,7 +16,7 @@ constexpr size_t kInputSlice = 16 * 1024;
 
 uint64_t InflatedLength(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;
-  return ZInflate(Data, Size, [](const uint8_t*, size_t) {});
+  return ZInflate(Data, Size, [](const uint8_t*, size_t) { ThrowIfInterrupted(); });
 }
 
 }  // namespace
@@ -41,6 +42,7 @@ void TexturePayload::ReadBuffer(uint64_t Offset, uint64_t Size, TBT& Target) con
   const uint64_t End = Offset + Size;
   uint64_t at = 0;  // payload position of the next inflated byte
   ZStreamInflater inflater([&](const uint8_t* piece, size_t n) {
+    ThrowIfInterrupted();
     const uint64_t from = std::max(at, Offset), to = std::min(at + n, End);
     if (from < to) reader.Feed(piece + (from - at), static_cast<size_t>(to - from));
     at += n;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include "pixel/tzr_func.h"
 #include "pixel/zrbt_reader.h"
 #include "platform/errors.h"
+#include "platform/interruption.h"
 #include "platform/memory_stream.h"
 #include "support/crafted_streams.h"
 #include "support/peak_memory.h"
@@ -471,28 +476,63 @@ TEST(ZrbtBomb, TheMemoryMeterSeesAnUnboundedInflation) {
   EXPECT_GT(m.growthKb, 63 * 1024);
 }
 
-// A ~1 MB file that inflates to 1 GiB: the image (128 x 128) is loaded
-// exactly, the rest is inflated and checked piece by piece, and the peak
-// resident memory grows by the image plus a few MB at most.
-TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteStaysWithinTheImage) {
-  constexpr int kSide = 128;
-  constexpr long kImageKb = kSide * kSide * 4 / 1024;
-  Bytes image(kSide * kSide * 4);  // a pattern that compresses well
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      uint8_t* p = image.data() + (y * kSide + x) * 4;
+// A 128 x 128 image that compresses well, for the bombs below.
+Bytes PatternImage(int side) {
+  Bytes image(static_cast<size_t>(side) * side * 4);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      uint8_t* p = image.data() + (y * side + x) * 4;
       p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y), p[3] = 255;
     }
+  return image;
+}
+
+// A payload that inflates somewhat past its image is cut to the image; one
+// that inflates far past it (more than 64 MiB) is refused as an invalid
+// payload, buffer zeroed.
+TEST(ZrbtBomb, InflationPastTheImageIsCutUpTo64MiBAndRefusedBeyond) {
+  constexpr int kSide = 128;
+  const Bytes image = PatternImage(kSide);
+  struct Case {
+    int mibPast;
+    bool loads;
+  };
+  for (const Case c : {Case{1, true}, Case{63, true}, Case{65, false}}) {
+    SCOPED_TRACE(c.mibPast);
+    MemoryStream stream = StreamOf(ZrbtStream(kSide, kSide, 1, ZlibBomb(image, c.mibPast)));
+    TBT b;
+    if (c.loads) {
+      b.LoadFromStream(stream);
+      EXPECT_EQ(image, Pixels(b));
+    } else {
+      EXPECT_THROW(b.LoadFromStream(stream), EZLibError);
+      EXPECT_EQ(kSide, b.Width);
+      EXPECT_EQ(Bytes(image.size(), 0), Pixels(b));
+    }
+  }
+}
+
+// A ~1 MB file that inflates to 1 GiB: refused once it passes the bound,
+// without inflating the rest, and the peak resident memory grows by the
+// image plus a few MB at most.
+TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteIsRefusedWithinTheImagesMemory) {
+  constexpr int kSide = 128;
+  constexpr long kImageKb = kSide * kSide * 4 / 1024;
+  const Bytes image = PatternImage(kSide);
   const Bytes file = ZrbtStream(kSide, kSide, 1, ZlibBomb(image, 1000));
   EXPECT_GT(file.size(), 1000000u);
   EXPECT_LT(file.size(), 1100000u);
   MemoryStream stream = StreamOf(file);
   const Measured m = MeasurePeakGrowth([&]() -> long {
     TBT b;
-    b.LoadFromStream(stream);
-    return b.Width == kSide && b.Height == kSide && Pixels(b) == image ? 1 : 2;
+    try {
+      b.LoadFromStream(stream);
+    } catch (const EZLibError&) {
+      return b.Width == kSide && Pixels(b) == Bytes(image.size(), 0) ? 1 : 2;
+    }
+    return 3;
   });
-  EXPECT_EQ(1, m.result) << "1: loaded exactly; 2: wrong pixels; -2: raised; -1: no measurement";
+  EXPECT_EQ(1, m.result) << "1: refused, buffer zeroed; 2: refused, pixels left; 3: loaded; -2: raised another";
   EXPECT_GE(m.growthKb, 0);
   EXPECT_LT(m.growthKb, kImageKb + 4 * 1024) << "peak grew by " << m.growthKb << " kB for a " << kImageKb
                                              << " kB image";
@@ -502,18 +542,42 @@ TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteStaysWithinTheImage) {
 
 TEST(ZrbtBomb, ABadChecksumFarBeyondTheImageStillRaisesError) {
   const Bytes image = Noise(64 * 64 * 4, 11);
-  MemoryStream s = StreamOf(ZrbtStream(64, 64, 1, ZlibBomb(image, 64, /*breakChecksum=*/true)));
+  MemoryStream s = StreamOf(ZrbtStream(64, 64, 1, ZlibBomb(image, 48, /*breakChecksum=*/true)));
   TBT b;
   EXPECT_THROW(b.LoadFromStream(s), EZLibError);
   EXPECT_EQ(64, b.Width);
   EXPECT_EQ(Bytes(image.size(), 0), Pixels(b));
   // Cut short far beyond the image: the same.
-  Bytes cut = ZlibBomb(image, 64);
+  Bytes cut = ZlibBomb(image, 48);
   cut.resize(cut.size() - 3000);
   MemoryStream s2 = StreamOf(ZrbtStream(64, 64, 1, cut));
   TBT c;
   EXPECT_THROW(c.LoadFromStream(s2), EZLibError);
   EXPECT_EQ(Bytes(image.size(), 0), Pixels(c));
+}
+
+// A stop request (Ctrl-C in the command line) ends the inflation of a file
+// at its next piece, and passes through as itself rather than as a file
+// error. The request is for the whole process, so it is made in a child.
+TEST(ZrbtBomb, AStopRequestEndsTheInflationOfAFile) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tbt_stop_" + std::to_string(::getpid()) + ".tbt")).string();
+  MemoryStream file = StreamOf(ZrbtStream(128, 128, 1, ZlibBomb(Noise(128 * 128 * 4, 3), 32)));
+  file.SaveToFile(path);
+  EXPECT_EXIT(
+      {
+        RequestInterruption(SIGINT);
+        TBT b;
+        try {
+          b.LoadFromFile(path);
+        } catch (const EInterrupted&) {
+          std::exit(b.Width == 128 ? 0 : 2);
+        } catch (...) {
+        }
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::filesystem::remove(path);
 }
 
 TEST(ZInflate, HandsTheOutputOnInOrderNeverMoreThanTheChunkAtOnce) {

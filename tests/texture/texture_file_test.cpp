@@ -3,7 +3,9 @@
 // corrupt and over-inflating input.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -11,6 +13,7 @@
 #include "fx/tzr_fx.h"
 #include "pixel/tzr_func.h"
 #include "platform/errors.h"
+#include "platform/interruption.h"
 #include "texture/texture_payload.h"
 #include "texture/local_clock.h"
 #include "texture/texture_helpers.h"
@@ -376,6 +379,29 @@ TEST(TextureFile, ACompressedPayloadIsInflatedOnlyAsFarAsTheHeaderUsesIt) {
   file.back() ^= 1;
   MemoryStream broken = StreamOf(file);
   EXPECT_THROW(t.LoadFromStream(broken), EZLibError);
+}
+
+// A stop request (Ctrl-C in the command line) ends the inflation of a
+// compressed payload at its next piece. The request is for the whole
+// process, so it is made in a child.
+TEST(TextureFile, AStopRequestEndsTheInflationOfThePayload) {
+  TZRTexture source;
+  MakeTexture(source, 8, 8, true);
+  const Bytes file = CompressedWithTail(Saved(source, false), 16u << 20);
+  EXPECT_EXIT(
+      {
+        RequestInterruption(SIGINT);
+        TZRTexture t;
+        MemoryStream s = StreamOf(file);
+        try {
+          t.LoadFromStream(s);
+        } catch (const EInterrupted&) {
+          std::exit(0);
+        } catch (...) {
+        }
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Streams read from anywhere in a compressed payload, across the inflater's

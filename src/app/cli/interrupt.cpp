@@ -8,9 +8,6 @@
 namespace tbt {
 namespace {
 
-// The signal that arrived, 0 before one does.
-std::atomic<int> arrived{0};
-
 sigset_t Watched() {
   sigset_t set;
   sigemptyset(&set);
@@ -40,16 +37,12 @@ void InterruptWatch::Watch() {
   while (sigwait(&set, &signal) != 0) {
   }
   if (stopping_) return;
-  arrived = signal;
+  RequestInterruption(signal);
   ShutdownThreads();
 }
 
-void InterruptWatch::Check() {
-  if (arrived != 0) throw EInterrupted();
-}
-
 int InterruptWatch::ExitStatus(int Status) {
-  const int signal = arrived;
+  const int signal = InterruptionSignal();
   return signal != 0 ? 128 + signal : Status;
 }
 

@@ -8,21 +8,16 @@
 #include <thread>
 
 #include "platform/counter.h"
-#include "platform/errors.h"
+#include "platform/interruption.h"
 
 namespace tbt {
-
-// Raised on the main thread at the first check after a signal.
-class EInterrupted : public Exception {
- public:
-  EInterrupted() : Exception("Interrupted") {}
-};
 
 // Takes SIGINT and SIGTERM from construction to destruction. Make it before
 // any other thread starts: the signals are blocked in every thread and taken
 // by a watcher thread, never by an asynchronous handler. On a signal the
-// watcher releases the model's worker (ShutdownThreads), which ends any wait
-// for it, and leaves the main thread to stop at its next Check.
+// watcher records it (RequestInterruption) and releases the model's worker
+// (ShutdownThreads), which ends any wait for it, and leaves the main thread
+// to stop at its next check.
 class InterruptWatch {
  public:
   InterruptWatch();
@@ -30,8 +25,6 @@ class InterruptWatch {
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-  // Raises EInterrupted once a signal has arrived.
-  static void Check();
   // 128 + the signal's number once one has arrived, else Status.
   static int ExitStatus(int Status);
 
@@ -49,7 +42,7 @@ class InterruptibleCounter final : public Counter {
  public:
   bool Frequency(int64_t& ticksPerSecond) const override { return clock_.Frequency(ticksPerSecond); }
   int64_t Now() override {
-    InterruptWatch::Check();
+    ThrowIfInterrupted();
     return clock_.Now();
   }
 

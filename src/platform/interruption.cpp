@@ -1,0 +1,23 @@
+#include "platform/interruption.h"
+
+#include <atomic>
+
+namespace tbt {
+namespace {
+
+std::atomic<int> requested{0};
+
+}  // namespace
+
+void RequestInterruption(int Signal) {
+  int none = 0;
+  requested.compare_exchange_strong(none, Signal);
+}
+
+int InterruptionSignal() { return requested.load(std::memory_order_relaxed); }
+
+void ThrowIfInterrupted() {
+  if (InterruptionSignal() != 0) throw EInterrupted();
+}
+
+}  // namespace tbt
