@@ -97,8 +97,8 @@ std::vector<Case> Cases() {
                    ZrbtStream(16384, 16384, 0, Bytes(1000000, 9)), LoadBuffer, kLoaded, 16384, 16384});
   cases.push_back({"buffer declaring 100 payload bytes past its end", ZrbtStream(4, 4, 0, Bytes(64, 1), 164),
                    LoadBuffer, kUnchanged});
-  cases.push_back({"buffer whose 128 x 128 pixels inflate on to 256 MiB",
-                   ZrbtStream(128, 128, 1, ZlibBomb(pattern, kBombMib)), LoadBuffer, kLoaded, 128, 128});
+  cases.push_back({"buffer whose 128 x 128 pixels inflate on to 256 MiB, refused past its bound",
+                   ZrbtStream(128, 128, 1, ZlibBomb(pattern, kBombMib)), LoadBuffer, kZlibError, 128, 128});
   cases.push_back({"buffer bomb with a bad checksum at its end",
                    ZrbtStream(128, 128, 1, ZlibBomb(pattern, kBombMib, /*breakChecksum=*/true)), LoadBuffer,
                    kZlibError, 128, 128});
@@ -109,9 +109,9 @@ std::vector<Case> Cases() {
                    OnePixelTextureBomb(kBombBytes), LoadTexture, kLoaded, 1, 1});
   cases.push_back({"texture bomb whose colour range reaches past the inflated payload",
                    OnePixelTextureBomb(0xFFFFFFF0u), LoadTexture, kReadError});
-  cases.push_back({"texture holding a compressed colour stream that inflates to 256 MiB",
+  cases.push_back({"texture holding a compressed colour stream that inflates to 256 MiB, refused past its bound",
                    TextureFile({.colourSize = static_cast<uint32_t>(nested.size())}, Concat(Bytes(40, 0), nested)),
-                   LoadTexture, kLoaded, 128, 128});
+                   LoadTexture, kZlibError});
   cases.push_back({"valid compressed texture of 4096 x 4096", LargeBlankTexture(4096), LoadTexture, kLoaded,
                    4096, 4096});
   return cases;
