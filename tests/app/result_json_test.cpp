@@ -62,7 +62,13 @@ TEST(ResultJson, AnythingElseIsRefusedWithItsSource) {
       {replaced("\"format_version\": 1", "\"format_version\": 2"), "version 1"},
       {replaced("\"cores\"", "\"kernels\""), "cores"},
       {replaced("\"width\": 256", "\"width\": \"wide\""), "number"},
-      {replaced("\"checksum\": \"00000000000000a1\"", "\"checksum\": \"xyz\""), "stoull"},
+      {replaced("\"checksum\": \"00000000000000a1\"", "\"checksum\": \"xyz\""),
+       "runs[0].rows[0].checksum must be 16 hexadecimal digits"},
+      {replaced("\"fps\": 125000.0", "\"fps\": -125000.0"), "runs[0].rows[0].fps must be at least 0"},
+      {replaced("\"seconds_median\": 0.016", "\"seconds_median\": -1"), "seconds_median must be at least 0"},
+      {replaced("\"cores\": 4", "\"cores\": 0"), "context.cores must be a whole number of at least 1"},
+      {replaced("\"seed\": 7", "\"seed\": -1"), "context.seed must be a whole number of at least 0"},
+      {replaced("\"runs\": [", "\"runs\": [], \"unused\": ["), "runs must be a list of at least one run"},
   };
   for (const auto& c : cases) {
     try {
@@ -75,6 +81,17 @@ TEST(ResultJson, AnythingElseIsRefusedWithItsSource) {
     }
   }
   EXPECT_THROW(ReadResultsFile("/nonexistent/result.json"), EFOpenError);
+}
+
+// Names in a saved result reach the terminal, SVG and PNG: control
+// characters are replaced and long texts cut, whole characters kept.
+TEST(ResultJson, TextsFromAFileAreMadeSafeToShow) {
+  ResultSet results = ReadResultsFile(kAfter);
+  results.Runs[0].Rows[0].Row.Routine = "Draw\x1b[2J\nalpha\x7f";
+  results.Context.Processor = std::string(199, 'x') + "\xc3\xa9" + std::string(100000, 'y');
+  const ResultSet read = ResultsFromJson(ResultsToJson(results), "saved.json");
+  EXPECT_EQ("Draw?[2J?alpha?", read.Runs[0].Rows[0].Row.Routine);
+  EXPECT_EQ(std::string(199, 'x'), read.Context.Processor);
 }
 
 }  // namespace

@@ -25,6 +25,25 @@ TEST(ProgressLine, RewritesOneLineOnATerminalWritesLinesOrNothingElsewhere) {
   EXPECT_EQ("", silent.str());
 }
 
+// A line as wide as the terminal would wrap, and the next rewrite would
+// leave its first part behind: it is cut to the width less one column.
+TEST(ProgressLine, ATerminalLineIsCutToTheTerminalsWidth) {
+  int columns = 8;
+  std::ostringstream terminal, lines;
+  {
+    ProgressLine a(terminal, ProgressStyle::Rewritten, [&columns] { return columns; });
+    ProgressLine b(lines, ProgressStyle::Lines, [&columns] { return columns; });
+    for (ProgressLine* p : {&a, &b}) {
+      p->Show("0123456789");
+      columns = 0;  // unknown: nothing is cut
+      p->Show("0123456789");
+      columns = 8;
+    }
+  }
+  EXPECT_EQ("\r0123456\x1b[K\r0123456789\x1b[K\r\x1b[K", terminal.str());
+  EXPECT_EQ("0123456789\n0123456789\n", lines.str());
+}
+
 TEST(ProgressLine, PhaseTextNamesTheSetTheRunTheTestAndThePhase) {
   EXPECT_EQ("avx2, run 2 of 5: Test 1: Draw alpha", PhaseText("avx2", 2, 5, "Test 1", "Draw alpha"));
   EXPECT_EQ("avx2, warm-up: Test 1: filling the noise", PhaseText("avx2", 0, 5, "Test 1", "filling the noise"));

@@ -12,8 +12,11 @@
 #include "app/cli/results_output.h"
 #include "app/cli/run_context.h"
 #include "app/cli/run_plan.h"
+#include "app/cli/standard_output.h"
 #include "app/cli/trust_warnings.h"
 #include "pixel/simd_target.h"
+#include "platform/file_io.h"
+#include "platform/interruption.h"
 #include "platform/machine_facts.h"
 #include "platform/memory_stream.h"
 
@@ -30,7 +33,11 @@ void LoadModel(BenchCore& core, ProgressLine& progress) {
     core.LoadSpriteModel();
     const bool complete = core.WaitForModel();
     progress.Clear();
+    ThrowIfInterrupted();  // the wait ended because of the signal: say only that
     if (!complete) std::cerr << "The sprite model is incomplete." << std::endl;
+  } catch (const EInterrupted&) {
+    progress.Clear();
+    throw;
   } catch (const std::exception& e) {
     progress.Clear();
     std::cerr << e.what() << std::endl;
@@ -87,6 +94,10 @@ void SaveText(const std::string& path, const std::string& text) {
 }  // namespace
 
 int RunBenchCommand(const CliOptions& o, Counter& Clock) {
+  // Where the results go is checked before anything is measured, so that a
+  // long run does not lose them at its end.
+  for (const std::string* file : {&o.Output, &o.Chart, &o.ExportFile})
+    if (!file->empty()) CheckWritable(*file);
   ProgressLine progress(std::cerr, StderrProgressStyle(o.Progress));
   ResultSet results;
   if (!o.Input.empty()) {
@@ -110,10 +121,12 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   if (!o.Compare.empty()) {
     baseline = ReadResultsFile(o.Compare);
     comparison = Compare(results, *baseline, o.Compare);
+    for (const std::string& warning : ComparabilityWarnings(results, *baseline, o.Compare))
+      results.Warnings.push_back(warning);
   }
   const std::string text = FormatResults(results, comparison ? &*comparison : nullptr, o.Format, o.Verbose);
   if (o.Output.empty()) {
-    std::cout << text << std::flush;
+    WriteStandardOutput(text);
   } else {
     SaveText(o.Output, text);
     std::cerr << "Written " << o.Output << std::endl;

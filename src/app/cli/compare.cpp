@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "app/bench/number_text.h"
@@ -45,6 +46,40 @@ Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::s
   }
   if (ratios > 0) result.GeometricMean = std::exp(logSum / ratios);
   return result;
+}
+
+std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const ResultSet& Baseline,
+                                               const std::string& BaselineName) {
+  std::vector<std::string> warnings;
+  const auto differs = [&](const std::string& what, const std::string& here, const std::string& there) {
+    if (here != there)
+      warnings.push_back("compared with " + BaselineName + ", which differs in " + what + ": " + here + " here, " +
+                         there + " there");
+  };
+  const RunContext &now = Now.Context, &old = Baseline.Context;
+  differs("seed", std::to_string(now.Seed), std::to_string(old.Seed));
+  differs("processor", "\"" + now.Processor + "\"", "\"" + old.Processor + "\"");
+  differs("build type", now.BuildType, old.BuildType);
+  std::set<std::string> assets;
+  const auto checksums = [](const RunContext& c) {
+    std::map<std::string, std::optional<uint64_t>> sums;
+    for (const AssetChecksum& a : c.Assets) sums[a.File] = a.Checksum;
+    return sums;
+  };
+  const auto nowSums = checksums(now), oldSums = checksums(old);
+  for (const auto& [file, sum] : nowSums)
+    if (!oldSums.count(file) || oldSums.at(file) != sum) assets.insert(file);
+  for (const auto& [file, sum] : oldSums)
+    if (!nowSums.count(file)) assets.insert(file);
+  std::string files;
+  for (const std::string& file : assets) files += (files.empty() ? "" : ", ") + file;
+  if (!files.empty())
+    warnings.push_back("compared with " + BaselineName + ", whose asset files differ: " + files);
+  for (const TargetResults& run : Now.Runs) {
+    const TargetResults* old = BaselineFor(Baseline, run.Target);
+    if (old && old->Target != run.Target) differs("instruction set", run.Target, old->Target);
+  }
+  return warnings;
 }
 
 std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent) {

@@ -27,6 +27,12 @@ struct Comparison {
 // only, against that one.
 Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::string& BaselineName);
 
+// What makes the ratios of Compare (Now, Baseline) measure more than the
+// code: one warning for each of seed, processor, build type, asset files
+// and instruction set in which the two runs differ, naming it.
+std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const ResultSet& Baseline,
+                                               const std::string& BaselineName);
+
 // The rows whose time grew by more than Percent: old fps / new fps above
 // 1 + Percent / 100.
 std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent);

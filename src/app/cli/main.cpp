@@ -3,12 +3,14 @@
 // output (or a file); progress and warnings go to standard error.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 
 #include "app/cli/bench_command.h"
 #include "app/cli/interrupt.h"
 #include "app/cli/options.h"
+#include "app/cli/standard_output.h"
 #include "platform/thread.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
   try {
     tbt::InterruptibleCounter counter;
     status = tbt::RunBenchCommand(options, counter);
+  } catch (const tbt::EOutputClosed&) {
+    status = 128 + SIGPIPE;  // the reader has gone: nobody to tell
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     status = 1;

@@ -1,6 +1,9 @@
 #include "app/cli/options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "pixel/simd_target.h"
 
@@ -30,6 +33,30 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A file name that is given must name something.
+std::string NotEmpty(const std::string& name) { return name.empty() ? "a file name must not be empty" : ""; }
+
+// A decimal number from 0 to 2^64 - 1, digits only: no sign, no spaces, no
+// wrap-around, so that the seed recorded is the seed given.
+std::string DecimalSeed(const std::string& text) {
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || at != end || error != std::errc())
+    return "must be a decimal number from 0 to 18446744073709551615, not \"" + text + "\"";
+  return "";
+}
+
+// A finite percentage of at least 0: "nan" would switch the gate off.
+std::string Percentage(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || at != end || error != std::errc() || !std::isfinite(value) || value < 0)
+    return "must be a finite number of at least 0, not \"" + text + "\"";
+  return "";
+}
+
 }  // namespace
 
 TestSet SelectedTests(const std::vector<std::string>& names) {
@@ -44,6 +71,7 @@ TestSet SelectedTests(const std::vector<std::string>& names) {
 
 void AddOptions(CLI::App& app, CliOptions& o) {
   auto* seed = app.add_option("--seed", o.Bench.Seed, "Seed of the random generator: the same seed gives the same run")
+                   ->check(DecimalSeed)
                    ->type_name("N");
   app.add_option("--assets", o.Bench.AssetFolder,
                  "Folder of the game scene's asset files (default: the current folder when it holds them, "
@@ -53,6 +81,7 @@ void AddOptions(CLI::App& app, CliOptions& o) {
       "--export", o.ExportFile,
       "Render one 640x480 game-scene frame and write it to this file instead of running the tests: "
       "an RGB PNG when the name ends in .png, else a 32-bit BMP")
+      ->check(NotEmpty)
       ->type_name("FILE");
   const std::vector<std::string> targets = AvailableTargets();
   auto* isa = app.add_option("--isa", o.Isa,
@@ -68,10 +97,12 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                                 "fastest and slowest, and a wide spread is warned about")
                      ->check(CLI::Range(1, 1000))
                      ->type_name("N");
-  app.add_option("--format", o.Format, "Result format: table (default), json, csv or markdown")
-      ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormats), std::end(kFormats))))
-      ->type_name("FORMAT");
-  app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")->type_name("FILE");
+  auto* format = app.add_option("--format", o.Format, "Result format: table (default), json, csv or markdown")
+                    ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormats), std::end(kFormats))))
+                    ->type_name("FORMAT");
+  auto* output = app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")
+                     ->check(NotEmpty)
+                     ->type_name("FILE");
   auto* compare = app.add_option("--compare", o.Compare,
                                  "A result saved with --format json: each row's frame rate is shown as a ratio "
                                  "to it (above 1 is faster), with the geometric mean")
@@ -80,7 +111,7 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   app.add_option("--fail-above", o.FailAbove,
                  "With --compare: exit with status 3 when a row's time grew by more than PERCENT")
       ->needs(compare)
-      ->check(CLI::NonNegativeNumber)
+      ->check(Percentage)
       ->type_name("PERCENT");
   auto* only = app.add_option("--only", o.Only, "Run only these tests, by number or name: " + TestList())
                    ->delimiter(',')
@@ -88,7 +119,7 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                      return TestIndex(name) ? std::string() : "unknown test; choose from " + TestList();
                    })
                    ->type_name("LIST");
-  app.add_option("--chart", o.Chart,
+  auto* chart = app.add_option("--chart", o.Chart,
                  "Draw pixels per second of every row as bars, one per instruction set or compared run, "
                  "into an .svg or .png file")
       ->check([](const std::string& file) {
@@ -100,13 +131,19 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                                "compare them")
                     ->check(CLI::ExistingFile)
                     ->type_name("FILE.json");
-  app.add_flag("--verbose,-v", o.Verbose,
+  auto* verbose = app.add_flag("--verbose,-v", o.Verbose,
                "After the table, each row's work checksum and the game scene's frame times (median, 95th and "
                "99th percentile, slowest)");
   app.add_flag("--progress", o.Progress,
                "Show the progress on standard error even when it is not a terminal, one line per step");
   input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa);
-  exportFile->excludes(repeat)->excludes(compare)->excludes(only);
+  // The export renders one frame and writes nothing else: options about the
+  // results would be silently ignored.
+  for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose}) exportFile->excludes(ignored);
+  app.final_callback([&o] {
+    if (!o.ExportFile.empty() && o.Isa == "all")
+      throw CLI::ValidationError("--export", "renders on one instruction set; --isa all is not for it");
+  });
 }
 
 }  // namespace tbt

@@ -1,5 +1,6 @@
 #include "app/cli/progress_line.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tbt {
@@ -9,7 +10,9 @@ namespace tbt {
 void ProgressLine::Show(const std::string& text) {
   if (style_ == ProgressStyle::Lines) out_ << text << std::endl;
   if (style_ != ProgressStyle::Rewritten) return;
-  out_ << '\r' << text << "\x1b[K" << std::flush;
+  const int columns = columns_ ? columns_() : 0;
+  const std::string shown = columns > 1 ? text.substr(0, static_cast<size_t>(columns - 1)) : text;
+  out_ << '\r' << shown << "\x1b[K" << std::flush;
   shown_ = true;
 }
 
@@ -17,6 +20,11 @@ void ProgressLine::Clear() {
   if (!shown_) return;
   out_ << "\r\x1b[K" << std::flush;
   shown_ = false;
+}
+
+int StderrColumns() {
+  winsize size{};
+  return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 ProgressStyle StderrProgressStyle(bool linesWanted) {

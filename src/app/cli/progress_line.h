@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace tbt {
 
@@ -16,14 +18,23 @@ enum class ProgressStyle {
   Lines,      // one line per step: for logs and programs that watch them
 };
 
+// The terminal's width in columns, 0 when unknown; read at every line, so
+// that a resized window is followed.
+using TerminalColumns = std::function<int()>;
+// Standard error's terminal width.
+int StderrColumns();
+
 class ProgressLine {
  public:
-  ProgressLine(std::ostream& out, ProgressStyle style) : out_(out), style_(style) {}
+  ProgressLine(std::ostream& out, ProgressStyle style, TerminalColumns columns = StderrColumns)
+      : out_(out), style_(style), columns_(std::move(columns)) {}
   ~ProgressLine() { Clear(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  // Replaces the line's text.
+  // Replaces the line's text. On a terminal the text is cut to one column
+  // less than its width, so that it never wraps (a wrapped line cannot be
+  // rewritten in place).
   void Show(const std::string& text);
   // Erases the line, so that what is written next starts on a clean line.
   void Clear();
@@ -31,6 +42,7 @@ class ProgressLine {
  private:
   std::ostream& out_;
   ProgressStyle style_;
+  TerminalColumns columns_;
   bool shown_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <limits>
+#include <type_traits>
 
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
@@ -75,53 +77,129 @@ Json ComparisonJson(const Comparison& c) {
   return {{"baseline", c.Baseline}, {"rows", rows}, {"geometric_mean", OrNull(c.GeometricMean)}};
 }
 
+// Reading a saved result: its rules (docs/tbtbench-result.schema.json) are
+// checked field by field, and a broken rule is named by the field's path.
+// Texts from the file are made safe to show: control characters become
+// '?', and a text is cut to kMaxTextBytes, so that a crafted file can
+// neither drive the terminal nor stretch a table or chart without bound.
+constexpr size_t kMaxTextBytes = 200;
+
+[[noreturn]] void Broken(const std::string& path, const std::string& rule, const Json& value) {
+  throw Exception(path + " " + rule + ", not " + value.dump());
+}
+
+std::string SafeText(const Json& value, const std::string& path) {
+  if (!value.is_string()) Broken(path, "must be a text", value);
+  std::string text = value.get<std::string>();
+  if (text.size() > kMaxTextBytes) {
+    size_t cut = kMaxTextBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    text.resize(cut);
+  }
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
+std::string SafeText(const Json& j, const char* key, const std::string& where) { return SafeText(j.at(key), where + key); }
+
+std::string SafeText(const Json& list, size_t i, const std::string& where) {
+  return SafeText(list.at(i), where + "[" + std::to_string(i) + "]");
+}
+
 template <class T>
-std::optional<T> Optional(const Json& value) {
-  return value.is_null() ? std::nullopt : std::optional<T>(value.get<T>());
+T AtLeast(const Json& value, T minimum, const std::string& path) {
+  if (!value.is_number()) Broken(path, "must be a number", value);
+  if constexpr (std::is_integral_v<T>) {
+    // nlohmann keeps whole numbers as unsigned when they are at least 0.
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<uint64_t>() <= uint64_t{std::numeric_limits<T>::max()} &&
+                                value.get<uint64_t>() >= static_cast<uint64_t>(minimum)
+                          : value.is_number_integer() && value.get<int64_t>() >= static_cast<int64_t>(minimum);
+    if (!fits) Broken(path, "must be a whole number of at least " + std::to_string(minimum), value);
+  } else if (!(value.get<T>() >= minimum)) {
+    Broken(path, "must be at least " + std::to_string(static_cast<int64_t>(minimum)), value);
+  }
+  return value.get<T>();
+}
+
+template <class T>
+T AtLeast(const Json& j, const char* key, T minimum, const std::string& where) {
+  return AtLeast<T>(j.at(key), minimum, where + key);
+}
+
+template <class T>
+std::optional<T> Optional(const Json& j, const char* key, T minimum, const std::string& where) {
+  const Json& value = j.at(key);
+  return value.is_null() ? std::nullopt : std::optional<T>(AtLeast<T>(value, minimum, where + key));
+}
+
+// Sixteen lower-case hexadecimal digits.
+uint64_t Hex64(const Json& value, const std::string& path) {
+  const std::string text = value.is_string() ? value.get<std::string>() : "";
+  if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos)
+    Broken(path, "must be 16 hexadecimal digits", value);
+  return std::stoull(text, nullptr, 16);
 }
 
 RunContext ContextFrom(const Json& j) {
+  const std::string at = "context.";
   RunContext c;
-  c.Tool = j.at("tool").get<std::string>();
-  c.Version = j.at("version").get<std::string>();
-  c.BuildType = j.at("build_type").get<std::string>();
-  c.Compiler = j.at("compiler").get<std::string>();
-  c.InstructionSets = j.at("instruction_sets").get<std::vector<std::string>>();
-  c.Processor = j.at("processor").get<std::string>();
-  c.Cores = j.at("cores").get<int32_t>();
-  for (const Json& cache : j.at("caches"))
-    c.Caches.push_back({cache.at("level").get<int32_t>(), cache.at("type").get<std::string>(), cache.at("bytes").get<int64_t>()});
-  c.OperatingSystem = j.at("operating_system").get<std::string>();
-  c.Date = j.at("date").get<std::string>();
-  c.Seed = j.at("seed").get<uint64_t>();
-  for (const Json& a : j.at("assets")) {
-    const Json& sum = a.at("fnv1a64");
-    c.Assets.push_back({a.at("file").get<std::string>(),
-                        sum.is_null() ? std::nullopt : std::optional<uint64_t>(std::stoull(sum.get<std::string>(), nullptr, 16))});
+  c.Tool = SafeText(j, "tool", at);
+  c.Version = SafeText(j, "version", at);
+  c.BuildType = SafeText(j, "build_type", at);
+  c.Compiler = SafeText(j, "compiler", at);
+  const Json& sets = j.at("instruction_sets");
+  if (!sets.is_array() || sets.empty()) Broken(at + "instruction_sets", "must be a list of at least one", sets);
+  for (size_t i = 0; i < sets.size(); ++i)
+    c.InstructionSets.push_back(SafeText(sets, i, at + "instruction_sets"));
+  c.Processor = SafeText(j, "processor", at);
+  c.Cores = AtLeast<int32_t>(j, "cores", 1, at);
+  const Json& caches = j.at("caches");
+  for (size_t i = 0; i < caches.size(); ++i) {
+    const std::string where = at + "caches[" + std::to_string(i) + "].";
+    const Json& cache = caches.at(i);
+    c.Caches.push_back({AtLeast<int32_t>(cache, "level", 1, where), SafeText(cache, "type", where),
+                        AtLeast<int64_t>(cache, "bytes", 1, where)});
   }
-  c.Repeat = j.at("repeat").get<int32_t>();
-  c.LoadAverage = Optional<double>(j.at("load_average"));
+  c.OperatingSystem = SafeText(j, "operating_system", at);
+  c.Date = SafeText(j, "date", at);
+  c.Seed = AtLeast<uint64_t>(j, "seed", 0, at);
+  const Json& assets = j.at("assets");
+  for (size_t i = 0; i < assets.size(); ++i) {
+    const std::string where = at + "assets[" + std::to_string(i) + "].";
+    const Json& a = assets.at(i);
+    const Json& sum = a.at("fnv1a64");
+    c.Assets.push_back({SafeText(a, "file", where),
+                        sum.is_null() ? std::nullopt : std::optional<uint64_t>(Hex64(sum, where + "fnv1a64"))});
+  }
+  c.Repeat = AtLeast<int32_t>(j, "repeat", 0, at);
+  c.LoadAverage = Optional<double>(j, "load_average", 0, at);
   return c;
 }
 
-RowSeries RowFrom(const Json& j) {
+RowSeries RowFrom(const Json& j, const std::string& at) {
   RowSeries s;
   RowResult& r = s.Row;
-  r.Test = j.at("test").get<std::string>();
-  r.Routine = j.at("routine").get<std::string>();
-  r.Width = j.at("width").get<int32_t>();
-  r.Height = j.at("height").get<int32_t>();
-  r.Pixels = j.at("pixels").get<int64_t>();
-  r.Count = j.at("count").get<int32_t>();
-  s.Seconds = j.at("seconds").get<std::vector<double>>();
-  r.Seconds = j.at("seconds_median").get<double>();
-  r.Fps = j.at("fps").get<double>();
-  r.Checksum = std::stoull(j.at("checksum").get<std::string>(), nullptr, 16);
+  r.Test = SafeText(j, "test", at);
+  r.Routine = SafeText(j, "routine", at);
+  r.Width = AtLeast<int32_t>(j, "width", 0, at);
+  r.Height = AtLeast<int32_t>(j, "height", 0, at);
+  r.Pixels = AtLeast<int64_t>(j, "pixels", 0, at);
+  r.Count = AtLeast<int32_t>(j, "count", 0, at);
+  const Json& seconds = j.at("seconds");
+  if (!seconds.is_array() || seconds.empty()) Broken(at + "seconds", "must be a list of at least one", seconds);
+  for (size_t i = 0; i < seconds.size(); ++i)
+    s.Seconds.push_back(AtLeast<double>(seconds.at(i), 0, at + "seconds[" + std::to_string(i) + "]"));
+  r.Seconds = AtLeast<double>(j, "seconds_median", 0, at);
+  r.Fps = AtLeast<double>(j, "fps", 0, at);
+  r.Checksum = Hex64(j.at("checksum"), at + "checksum");
   s.ChecksumsAgree = j.at("checksums_agree").get<bool>();
   if (j.contains("frame_seconds")) {
     const Json& f = j["frame_seconds"];
-    s.Frames = FramePercentiles{f.at("p50").get<double>(), f.at("p95").get<double>(), f.at("p99").get<double>(),
-                                f.at("max").get<double>()};
+    const std::string where = at + "frame_seconds.";
+    s.Frames = FramePercentiles{AtLeast<double>(f, "p50", 0, where), AtLeast<double>(f, "p95", 0, where),
+                                AtLeast<double>(f, "p99", 0, where), AtLeast<double>(f, "max", 0, where)};
   }
   return s;
 }
@@ -157,12 +235,20 @@ ResultSet ResultsFromJson(const std::string& Text, const std::string& Source) {
       throw Exception("not a " + std::string(kFormatName) + " of version " + std::to_string(kFormatVersion));
     ResultSet results;
     results.Context = ContextFrom(doc.at("context"));
-    for (const Json& run : doc.at("runs")) {
-      TargetResults target{run.at("isa").get<std::string>(), {}, {}};
-      for (const Json& row : run.at("rows")) target.Rows.push_back(RowFrom(row));
+    const Json& runs = doc.at("runs");
+    if (!runs.is_array() || runs.empty()) Broken("runs", "must be a list of at least one run", runs);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      const std::string at = "runs[" + std::to_string(i) + "].";
+      const Json& run = runs.at(i);
+      TargetResults target{SafeText(run, "isa", at), {}, {}};
+      const Json& rows = run.at("rows");
+      if (!rows.is_array() || rows.empty()) Broken(at + "rows", "must be a list of at least one row", rows);
+      for (size_t r = 0; r < rows.size(); ++r)
+        target.Rows.push_back(RowFrom(rows.at(r), at + "rows[" + std::to_string(r) + "]."));
       results.Runs.push_back(std::move(target));
     }
-    results.Warnings = doc.at("warnings").get<std::vector<std::string>>();
+    const Json& warnings = doc.at("warnings");
+    for (size_t i = 0; i < warnings.size(); ++i) results.Warnings.push_back(SafeText(warnings, i, "warnings"));
     return results;
   } catch (const std::exception& e) {
     // nlohmann's and std::stoull's errors alike name what is wrong.

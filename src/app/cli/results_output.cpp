@@ -1,5 +1,6 @@
 #include "app/cli/results_output.h"
 
+#include "app/cli/even_frame.h"
 #include "app/cli/result_csv.h"
 #include "app/cli/result_json.h"
 #include "app/cli/result_markdown.h"
@@ -11,8 +12,10 @@ namespace {
 
 std::string TableText(const ResultSet& results, const Comparison* against, bool verbose) {
   std::string text;
+  // Tables one after another are set apart by an empty line.
   const auto add = [&text](const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) text += line + '\n';
+    if (!text.empty()) text += '\n';
+    for (const std::string& line : EvenFrame(lines)) text += line + '\n';
   };
   std::vector<TargetRun> medians;
   for (const TargetResults& run : results.Runs) {

@@ -12,6 +12,8 @@ namespace tbt {
 // renders it (or, for repeated or saved runs, the table of medians); the
 // speed-up table when there are several instruction sets; with Verbose the
 // checksums and frame times; the comparison when there is one.
+// Each table's lines have one length (EvenFrame), and tables are set apart
+// by an empty line.
 // "json", "csv", "markdown": see their writers.
 std::string FormatResults(const ResultSet& Results, const Comparison* Against, const std::string& Format,
                           bool Verbose);
