@@ -1,6 +1,7 @@
 // TBT: opaque copy, blend keeping the larger alpha, stretched and
 // rotated drawing, 4 x 4 reduction.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -54,12 +55,14 @@ StretchAxis Stretch(int64_t size, int64_t target, int64_t skipped, int64_t visib
   const Extended ratio = static_cast<Extended>(size) / static_cast<Extended>(target);
   a.src0 = Trunc(ratio * static_cast<Extended>(skipped));
   a.span = Trunc(ratio * static_cast<Extended>(visible));
-  // For destinations narrower than W - 1: the visible part never covers more than the source has
-  // from src0 on, so src0 + span <= size and no read leaves the source.
-  // The placement already ensures it (skipped + visible <= target), so the
-  // clamps never change a value; they are the guarantee, not a correction.
+  // The placement leaves skipped + visible <= target, so src0 < size and
+  // src0 + span <= size hold already, for destinations narrower than W - 1
+  // too: the clamps guarantee that no read leaves the source and never
+  // change a value, which debug builds check.
+  [[maybe_unused]] const StretchAxis unclamped = a;
   a.src0 = std::clamp<int64_t>(a.src0, 0, size - 1);
   a.span = std::clamp<int64_t>(a.span, 0, size - a.src0);
+  assert(a.src0 == unclamped.src0 && a.span == unclamped.span);
   return a;
 }
 
