@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -42,7 +43,7 @@ std::vector<uint8_t> RowR(const TBT& b, int y = 0) {
 
 // ------------------------------------------------------------------ Draw
 
-TEST(Draw, SpecificationExample) {
+TEST(Draw, CopiesOnlyTheOverlapOverTheLeftEdge) {
   TBT src, dst;
   Numbered(src, 3, 2);  // codes 1 2 3 / 4 5 6
   dst.SetSize(4, 4);
@@ -187,7 +188,7 @@ Px AlphaMaxOne(Px s, Px d) {
   return At(dst, 0, 0);
 }
 
-TEST(DrawAlphaMax, SpecificationExamples) {
+TEST(DrawAlphaMax, BlendsTheColoursAndKeepsTheLargerAlpha) {
   EXPECT_EQ((Px{104, 59, 39, 199}), AlphaMaxOne({200, 100, 50, 128}, {10, 20, 30, 200}));
   EXPECT_EQ((Px{100, 50, 25, 128}), AlphaMaxOne({200, 100, 50, 128}, {0, 0, 0, 0}));
   // 254 from the scaled destination, 255 from the source.
@@ -199,7 +200,7 @@ TEST(DrawAlphaMax, SpecificationExamples) {
 
 // --------------------------------------------------------- DrawStretched
 
-TEST(DrawStretched, SpecificationExamples) {
+TEST(DrawStretched, EnlargesReducesClipsAndSkipsTheKey) {
   {  // 2 x 2 [1 2 / 3 4] to 4 x 4 in a 5 x 5 destination.
     TBT src, dst;
     Numbered(src, 2, 2);
@@ -369,7 +370,7 @@ TEST(DrawStretched, HugeRectanglesMatchTheUnclampedClosedForms) {
 
 // ----------------------------------------------------------- DrawRotated
 
-TEST(DrawRotated, SpecificationExampleAtAngleZero) {
+TEST(DrawRotated, AtAngleZeroPutsTheCentreOnTheGivenPoint) {
   TBT src, dst;
   src.SetSize(3, 2);
   const uint8_t r[6] = {10, 20, 30, 40, 50, 60};
@@ -495,16 +496,41 @@ TEST(DrawRotated, NonFiniteAngleDrawsNothing) {
   src.SetSize(4, 4);
   src.Fill(0xFFFFFFFFu);
   dst.SetSize(8, 8);
-  src.DrawRotated(dst, 4, 4, 2, 2, std::nan(""));
-  src.DrawRotated(dst, 4, 4, 2, 2, INFINITY);
-  src.DrawRotated(dst, 4, 4, 2, 2, 1e300);  // finite: drawn somewhere, defined
-  src.DrawRotated(dst, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, 1.0);
-  SUCCEED();
+  dst.Fill(0x01020304u);
+  const auto before = Bytes(dst);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (const double angle : {std::nan(""), kInf, -kInf}) {
+    src.DrawRotated(dst, 4, 4, 2, 2, angle);
+    EXPECT_EQ(before, Bytes(dst)) << angle;
+  }
+}
+
+// A finite angle beyond single precision, and corners far outside the
+// destination, draw what the step-by-step oracle draws.
+TEST(DrawRotated, ExtremeAnglesAndPlacesMatchTheStepByStepOracle) {
+  TBT src;
+  src.SetSize(4, 4);
+  src.Fill(0xFFFFFFFFu);
+  struct Case {
+    int32_t X, Y, CX, CY;
+    double angle;
+  };
+  for (const Case c : {Case{4, 4, 2, 2, 1e300}, Case{4, 4, 2, 2, -1e300},
+                       Case{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, 1.0}}) {
+    TBT dst;
+    dst.SetSize(8, 8);
+    dst.Fill(0x01020304u);
+    std::vector<uint8_t> want = Bytes(dst);
+    reference::Image w{8, 8, want.data()};
+    reference::Rotated(View(src), w, c.X, c.Y, c.CX, c.CY, c.angle);
+    src.DrawRotated(dst, c.X, c.Y, c.CX, c.CY, c.angle);
+    EXPECT_EQ(want, Bytes(dst)) << c.angle;
+  }
 }
 
 // ----------------------------------------------------------- Downsample4
 
-TEST(Downsample4, SpecificationExample) {
+TEST(Downsample4, AveragesEachBlockOfSixteen) {
   TBT src, out;
   src.SetSize(4, 4);
   for (int i = 0; i < 16; ++i) Put(src, i % 4, i / 4, {static_cast<uint8_t>(16 * i), 255, 255, 255});
