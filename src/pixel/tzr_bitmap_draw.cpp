@@ -1,6 +1,7 @@
 // TBT: opaque copy, blend keeping the larger alpha, stretched and
 // rotated drawing, 4 x 4 reduction.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -54,12 +55,14 @@ StretchAxis Stretch(int64_t size, int64_t target, int64_t skipped, int64_t visib
   const Extended ratio = static_cast<Extended>(size) / static_cast<Extended>(target);
   a.src0 = Trunc(ratio * static_cast<Extended>(skipped));
   a.span = Trunc(ratio * static_cast<Extended>(visible));
-  // For destinations narrower than W - 1: the visible part never covers more than the source has
-  // from src0 on, so src0 + span <= size and no read leaves the source.
-  // The placement already ensures it (skipped + visible <= target), so the
-  // clamps never change a value; they are the guarantee, not a correction.
+  // The placement leaves skipped + visible <= target, so src0 < size and
+  // src0 + span <= size hold already, for destinations narrower than W - 1
+  // too: the clamps guarantee that no read leaves the source and never
+  // change a value, which debug builds check.
+  [[maybe_unused]] const StretchAxis unclamped = a;
   a.src0 = std::clamp<int64_t>(a.src0, 0, size - 1);
   a.span = std::clamp<int64_t>(a.span, 0, size - a.src0);
+  assert(a.src0 == unclamped.src0 && a.span == unclamped.span);
   return a;
 }
 
@@ -156,36 +159,41 @@ void TBT::DrawRotated(TBT& Dest, int32_t X, int32_t Y, int32_t CX, int32_t CY, d
   // The kernel indexes source pixels with 32-bit lanes.
   if (sw * sh > std::numeric_limits<int32_t>::max()) return;
 
-  // 1. Placement of source pixel (0, 0) with the exact sine and cosine.
+  // Where source pixel (0, 0) lands when the source, turned about (CX, CY)
+  // by the exact angle, has that centre at (X, Y).
   const Extended theta = Angle, sinT = std::sin(theta), cosT = std::cos(theta);
   const Extended cx = CX, cy = CY;
   const int64_t x0 = X + Round(cy * sinT - cx * cosT);
   const int64_t y0 = Y + Round(-cx * sinT - cy * cosT);
 
-  // 2. Table values for the nearest whole step.
+  // The walk uses the angle table at the nearest whole step: for the angle
+  // (along the source's rows) and a quarter turn further (down its columns).
   const int32_t t = RadToSteps(ToSingle(Angle));
   const int32_t t2 = static_cast<int32_t>(static_cast<uint32_t>(t) + 256u);
   const float c = CosSteps(t), s = SinSteps(t), c2 = CosSteps(t2), s2 = SinSteps(t2);
   const Extended ce = c, se = s;
 
-  // 3. The other corners; P3 from the rounded P2.
+  // The other three corners: the ends of the first row and of the first
+  // column, and the far corner, reached from the rounded end of that column.
   const int64_t p1x = Round(x0 + sw * ce), p1y = Round(y0 + sw * se);
   const int64_t p2x = Round(x0 + sh * static_cast<Extended>(c2)), p2y = Round(y0 + sh * static_cast<Extended>(s2));
   const int64_t p3x = Round(p2x + sw * ce), p3y = Round(p2y + sw * se);
 
-  // 4, 5. Clamped bounding box; its last column is not visited.
+  // The corners' bounding box, clamped into the destination; its last
+  // column is not visited, so a box one column wide draws nothing.
   const int64_t minX = ClampInto(std::min({x0, p1x, p2x, p3x}), dw);
   const int64_t maxX = ClampInto(std::max({x0, p1x, p2x, p3x}), dw);
   const int64_t minY = ClampInto(std::min({y0, p1y, p2y, p3y}), dh);
   const int64_t maxY = ClampInto(std::max({y0, p1y, p2y, p3y}), dh);
   if (minX >= maxX) return;
 
-  // 6, 7. Each destination pixel turned back into source coordinates; the
-  // row start in extended precision, the steps in single precision.
+  // Each destination pixel of the box turned back into source coordinates:
+  // the row start in extended precision, the steps in single precision.
   const Extended du = static_cast<Extended>(minX - x0);
-  // The coordinates advance by sequential single additions (kept scalar, so
-  // every sum rounds as specified); the rounded ones go through a stack
-  // buffer to the vector kernel that tests, gathers and blends.
+  // The coordinates advance by one single-precision addition per pixel, kept
+  // scalar so that each sum is rounded in turn (a vector prefix sum would
+  // round differently); the rounded ones go through a stack buffer to the
+  // vector kernel that tests, gathers and blends.
   constexpr int64_t kSpan = 256;
   float sx[kSpan], sy[kSpan];
   const auto* src = reinterpret_cast<const uint32_t*>(Bits);

@@ -17,7 +17,7 @@
 #include "platform/random.h"
 #include "support/every_target.h"
 #include "support/fake_counter.h"
-#include "support/png_reader.h"
+#include "support/png_file.h"
 #include "texture/tzr_tzrexture.h"
 
 namespace tbt {
@@ -152,7 +152,7 @@ TEST_F(GameScene, ExportWritesAPngWhenTheNameEndsInPng) {
   auto core = MakeCore();
   const fs::path file = folder_ / "frame.PNG";
   core->ExportFrame(file.string());
-  const PngImage image = ReadPngFile(file.string());
+  const testing::PngImage image = testing::ReadPngFile(file.string());
   ASSERT_EQ(640, image.Width);
   ASSERT_EQ(480, image.Height);
   ASSERT_EQ(3, image.Channels);

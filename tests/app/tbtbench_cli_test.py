@@ -3,19 +3,17 @@
 compared with a threshold, chart and frame files opened, CSV and Markdown read.
 
 Usage: tbtbench_cli_test.py TBTBENCH SCHEMA DATA_DIR ASSET_DIR
-Only the standard library: a validator for the schema keywords the schema
-uses, and a PNG decoder."""
+The standard library, with a validator for the schema keywords the schema
+uses, and netpbm's pngtopam to decode PNG files."""
 import csv
 import io
 import json
 import re
-import struct
 import subprocess
 import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
-import zlib
 from pathlib import Path
 
 TBTBENCH, SCHEMA, DATA, ASSETS = sys.argv[1:5]
@@ -68,37 +66,21 @@ def validate(value, schema, root, path="$"):
     return errors
 
 
-def decode_png(data):
-    """(width, height, channels, rows of bytes); every filter type, CRCs checked."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG signature"
-    at, idat, header = 8, b"", None
-    while True:
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        assert zlib.crc32(kind + body) == struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0], kind
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-        at += 12 + length
-    width, height, depth, colour = header[:4]
-    assert depth == 8 and colour in (2, 6)
-    bpp = 3 if colour == 2 else 4
-    raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            p = a + b - c
-            pred = [0, a, b, (a + b) // 2,
-                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c][kind]
-            line[i] = (line[i] + pred) & 0xFF
-        rows.append(bytes(line))
-        prev = line
-    return width, height, bpp, rows
+def read_png(path):
+    """(width, height, PNG colour type, rows of RGB bytes), the pixels decoded
+    by netpbm's pngtopam, a decoder independent of ours that refuses bad
+    checksums and truncated data; the colour type (2: RGB without alpha) read
+    from the header."""
+    data = Path(path).read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", "no PNG header"
+    run = subprocess.run(["pngtopam", str(path)], capture_output=True, timeout=60)
+    assert run.returncode == 0, run.stderr.decode()
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", run.stdout)  # 8 bits per sample
+    assert header, run.stdout[:40]
+    width, height, pixels = int(header[1]), int(header[2]), run.stdout[header.end():]
+    stride = width * 3
+    assert len(pixels) == stride * height
+    return width, height, data[25], [pixels[y * stride:(y + 1) * stride] for y in range(height)]
 
 
 def tbtbench(*args):
@@ -187,8 +169,8 @@ class Cli(unittest.TestCase):
         texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
         for label in ("result_before.json avx2", "result_before.json scalar", "result_after.json avx2", "256x256 Draw alpha"):
             self.assertIn(label, texts)
-        width, height, channels, rows = decode_png(png.read_bytes())
-        self.assertEqual((int(root.get("width")), int(root.get("height")), 3), (width, height, channels))
+        width, height, colour, rows = read_png(png)
+        self.assertEqual((int(root.get("width")), int(root.get("height")), 2), (width, height, colour))
         colours = {bytes(r[i:i + 3]) for r in rows for i in range(0, len(r), 3)}
         for fill in {rect.get("fill") for rect in root.iter("{http://www.w3.org/2000/svg}rect")}:
             self.assertIn(bytes.fromhex(fill[1:]), colours, fill)  # every colour of the SVG is drawn
@@ -197,8 +179,8 @@ class Cli(unittest.TestCase):
         for name in ("frame.png", "frame.bmp"):
             run = tbtbench("--seed", "1", "--assets", ASSETS, "--export", str(self.out / name))
             self.assertEqual(0, run.returncode, run.stderr)
-        width, height, channels, _ = decode_png((self.out / "frame.png").read_bytes())
-        self.assertEqual((640, 480, 3), (width, height, channels))
+        width, height, colour, _ = read_png(self.out / "frame.png")
+        self.assertEqual((640, 480, 2), (width, height, colour))
         self.assertEqual(b"BM", (self.out / "frame.bmp").read_bytes()[:2])
 
     def test_csv_and_markdown_read_as_tables(self):

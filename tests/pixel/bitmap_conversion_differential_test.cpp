@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <random>
-#include <string>
 
 #include "pixel/tzr_bitmap.h"
 #include "platform/bitmap.h"
@@ -43,41 +42,39 @@ void RandomiseBitmap(TBitmap& bmp, std::mt19937& rng) {
   }
 }
 
-TEST(BitmapConversionDifferential, RandomBitmapsLoadAndSaveOnEveryTarget) {
-  ForEveryTarget([](const std::string&) {
-    std::mt19937 rng(41);
-    for (int round = 0; round < 400 && !::testing::Test::HasFatalFailure(); ++round) {
-      const bool truecolour = round % 2 == 1;
-      TBitmap bmp;
-      bmp.SetPixelFormat(truecolour ? PixelFormat::pf32bit : PixelFormat::pf24bit);
-      bmp.SetWidth(round < 200 ? round / 2 : static_cast<int>(rng() % 700));
-      bmp.SetHeight(1 + static_cast<int>(rng() % 4));
-      RandomiseBitmap(bmp, rng);
-      TBT b;
-      b.LoadFromBitmap(bmp);
-      if (truecolour) ExpectLoadedAsOracle(bmp, b, 4, reference::SwapRedBlue);
-      else ExpectLoadedAsOracle(bmp, b, 3, reference::PixelFromBgr24);
-      // And back: the buffer's pixels become B, G, R, A.
-      TBitmap saved;
-      b.SaveToBitmap(saved);
-      TBT back;
-      back.LoadFromBitmap(saved);
-      ASSERT_TRUE(b.ByteCount() == 0 || std::memcmp(b.Bits, back.Bits, static_cast<size_t>(b.ByteCount())) == 0);
-      ExpectLoadedAsOracle(saved, b, 4, reference::SwapRedBlue);
-    }
-  });
+TBT_PER_TARGET_SUITE(BitmapConversionDifferential);
+
+TEST_P(BitmapConversionDifferential, RandomBitmapsLoadAndSave) {
+  std::mt19937 rng(41);
+  for (int round = 0; round < 400 && !HasFatalFailure(); ++round) {
+    const bool truecolour = round % 2 == 1;
+    TBitmap bmp;
+    bmp.SetPixelFormat(truecolour ? PixelFormat::pf32bit : PixelFormat::pf24bit);
+    bmp.SetWidth(round < 200 ? round / 2 : static_cast<int>(rng() % 700));
+    bmp.SetHeight(1 + static_cast<int>(rng() % 4));
+    RandomiseBitmap(bmp, rng);
+    TBT b;
+    b.LoadFromBitmap(bmp);
+    if (truecolour) ExpectLoadedAsOracle(bmp, b, 4, reference::SwapRedBlue);
+    else ExpectLoadedAsOracle(bmp, b, 3, reference::PixelFromBgr24);
+    // And back: the buffer's pixels become B, G, R, A.
+    TBitmap saved;
+    b.SaveToBitmap(saved);
+    TBT back;
+    back.LoadFromBitmap(saved);
+    ASSERT_TRUE(b.ByteCount() == 0 || std::memcmp(b.Bits, back.Bits, static_cast<size_t>(b.ByteCount())) == 0);
+    ExpectLoadedAsOracle(saved, b, 4, reference::SwapRedBlue);
+  }
 }
 
-TEST(BitmapConversionDifferential, EveryColourFrom24BitsOnEveryTarget) {
+TEST_P(BitmapConversionDifferential, EveryColourFrom24Bits) {
   TBitmap bmp;
   bmp.SetWidth(4096);
   bmp.SetHeight(4096);
   for (uint32_t c = 0; c < (1u << 24); ++c) std::memcpy(bmp.ScanLine(static_cast<int>(c >> 12)) + 3 * (c & 4095), &c, 3);
-  ForEveryTarget([&](const std::string&) {
-    TBT b;
-    b.LoadFromBitmap(bmp);
-    ExpectLoadedAsOracle(bmp, b, 3, reference::PixelFromBgr24);
-  });
+  TBT b;
+  b.LoadFromBitmap(bmp);
+  ExpectLoadedAsOracle(bmp, b, 3, reference::PixelFromBgr24);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // DrawStretched, DrawRotated and Downsample4, and clipping on every side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -41,7 +43,7 @@ std::vector<uint8_t> RowR(const TBT& b, int y = 0) {
 
 // ------------------------------------------------------------------ Draw
 
-TEST(Draw, SpecificationExample) {
+TEST(Draw, CopiesOnlyTheOverlapOverTheLeftEdge) {
   TBT src, dst;
   Numbered(src, 3, 2);  // codes 1 2 3 / 4 5 6
   dst.SetSize(4, 4);
@@ -186,7 +188,7 @@ Px AlphaMaxOne(Px s, Px d) {
   return At(dst, 0, 0);
 }
 
-TEST(DrawAlphaMax, SpecificationExamples) {
+TEST(DrawAlphaMax, BlendsTheColoursAndKeepsTheLargerAlpha) {
   EXPECT_EQ((Px{104, 59, 39, 199}), AlphaMaxOne({200, 100, 50, 128}, {10, 20, 30, 200}));
   EXPECT_EQ((Px{100, 50, 25, 128}), AlphaMaxOne({200, 100, 50, 128}, {0, 0, 0, 0}));
   // 254 from the scaled destination, 255 from the source.
@@ -198,7 +200,7 @@ TEST(DrawAlphaMax, SpecificationExamples) {
 
 // --------------------------------------------------------- DrawStretched
 
-TEST(DrawStretched, SpecificationExamples) {
+TEST(DrawStretched, EnlargesReducesClipsAndSkipsTheKey) {
   {  // 2 x 2 [1 2 / 3 4] to 4 x 4 in a 5 x 5 destination.
     TBT src, dst;
     Numbered(src, 2, 2);
@@ -335,36 +337,40 @@ TEST(DrawStretched, NarrowDestinationsNeverReadOutsideTheSource) {
   EXPECT_GT(checked, 10000);
 }
 
-// The rule's clamp is a guarantee, not a correction: the formula's own
-// set-up, unclamped, already keeps sx0 + spanX <= sw for every destination
-// width, narrow ones included (left clipping leaves -X + vw <= W).
-bool SpecSpanFits(int64_t sw, int64_t W, int64_t X, int64_t dw) {
-  if (X >= dw || X + W - 1 < 0) return true;  // nothing drawn
-  const long double ratio = static_cast<long double>(sw) / W;
-  int64_t sx0 = 0, vw = W;
-  if (X < 0) sx0 = static_cast<int64_t>(std::trunc(ratio * -X)), vw = W + X;
-  if (X + W - 1 >= dw) vw -= (X + W - 1) - dw + 1;
-  if (vw <= 0) return true;
-  const int64_t span = static_cast<int64_t>(std::trunc(ratio * vw));
-  return sx0 >= 0 && sx0 < sw && sx0 + span <= sw;
-}
-
-TEST(DrawStretched, TheSpecifiedSpanNeverPassesTheSourceEnd) {
-  for (int64_t sw = 1; sw <= 40; ++sw)
-    for (int64_t W = 1; W <= 40; ++W)
-      for (int64_t dw = 1; dw <= W + 2; ++dw)
-        for (int64_t X = -W; X < dw; ++X) ASSERT_TRUE(SpecSpanFits(sw, W, X, dw)) << sw << " " << W << " " << dw << " " << X;
+// The library clamps the first source column and the span into the source;
+// the oracle does not, and fails on any read outside the source. Rectangles
+// of up to INT32_MAX pixels hanging over the left edge of small destinations,
+// from sources up to a million pixels wide whose pixels are their own
+// indices: the drawn pixels match the oracle's, so the clamps change
+// nothing at any scale.
+TEST(DrawStretched, HugeRectanglesMatchTheUnclampedClosedForms) {
+  std::vector<TBT> sources(6);
+  const int32_t widths[] = {1, 2, 3, 40, 5000, 1 << 20};
+  for (size_t k = 0; k < sources.size(); ++k) {
+    sources[k].SetSize(widths[k], 1);
+    auto* pixels = reinterpret_cast<uint32_t*>(sources[k].Bits);
+    for (int32_t i = 0; i < widths[k]; ++i) pixels[i] = static_cast<uint32_t>(i);
+  }
   std::mt19937_64 rng(8);
-  for (int i = 0; i < 200000; ++i) {
-    const int64_t sw = 1 + rng() % INT32_MAX, W = 1 + rng() % (i % 2 ? INT32_MAX : 5000);
-    const int64_t dw = 1 + rng() % (W + 2), X = -static_cast<int64_t>(rng() % (W + 1)) + static_cast<int64_t>(rng() % 3);
-    ASSERT_TRUE(SpecSpanFits(sw, W, X, dw)) << sw << " " << W << " " << dw << " " << X;
+  for (int i = 0; i < 100000; ++i) {
+    const TBT& src = sources[rng() % sources.size()];
+    const int64_t W = 1 + rng() % (i % 2 ? INT32_MAX : 5000);
+    const int64_t dw = 1 + rng() % std::min<int64_t>(W + 2, 64);
+    const int64_t X = -static_cast<int64_t>(rng() % (W + 1)) + static_cast<int64_t>(rng() % 3);
+    TBT dst;
+    dst.SetSize(static_cast<int32_t>(dw), 1);
+    dst.Fill(0xFFFFFFFFu);
+    std::vector<uint8_t> want = Bytes(dst);
+    reference::Image w{dst.Width, 1, want.data()};
+    reference::Stretched(View(src), w, static_cast<int32_t>(X), 0, static_cast<int32_t>(W), 1, TBT::kNoKey);
+    src.DrawStretched(dst, static_cast<int32_t>(X), 0, static_cast<int32_t>(W), 1, TBT::kNoKey);
+    ASSERT_EQ(want, Bytes(dst)) << "sw " << src.Width << " W " << W << " dw " << dw << " X " << X;
   }
 }
 
 // ----------------------------------------------------------- DrawRotated
 
-TEST(DrawRotated, SpecificationExampleAtAngleZero) {
+TEST(DrawRotated, AtAngleZeroPutsTheCentreOnTheGivenPoint) {
   TBT src, dst;
   src.SetSize(3, 2);
   const uint8_t r[6] = {10, 20, 30, 40, 50, 60};
@@ -490,16 +496,41 @@ TEST(DrawRotated, NonFiniteAngleDrawsNothing) {
   src.SetSize(4, 4);
   src.Fill(0xFFFFFFFFu);
   dst.SetSize(8, 8);
-  src.DrawRotated(dst, 4, 4, 2, 2, std::nan(""));
-  src.DrawRotated(dst, 4, 4, 2, 2, INFINITY);
-  src.DrawRotated(dst, 4, 4, 2, 2, 1e300);  // finite: drawn somewhere, defined
-  src.DrawRotated(dst, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, 1.0);
-  SUCCEED();
+  dst.Fill(0x01020304u);
+  const auto before = Bytes(dst);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (const double angle : {std::nan(""), kInf, -kInf}) {
+    src.DrawRotated(dst, 4, 4, 2, 2, angle);
+    EXPECT_EQ(before, Bytes(dst)) << angle;
+  }
+}
+
+// A finite angle beyond single precision, and corners far outside the
+// destination, draw what the step-by-step oracle draws.
+TEST(DrawRotated, ExtremeAnglesAndPlacesMatchTheStepByStepOracle) {
+  TBT src;
+  src.SetSize(4, 4);
+  src.Fill(0xFFFFFFFFu);
+  struct Case {
+    int32_t X, Y, CX, CY;
+    double angle;
+  };
+  for (const Case c : {Case{4, 4, 2, 2, 1e300}, Case{4, 4, 2, 2, -1e300},
+                       Case{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, 1.0}}) {
+    TBT dst;
+    dst.SetSize(8, 8);
+    dst.Fill(0x01020304u);
+    std::vector<uint8_t> want = Bytes(dst);
+    reference::Image w{8, 8, want.data()};
+    reference::Rotated(View(src), w, c.X, c.Y, c.CX, c.CY, c.angle);
+    src.DrawRotated(dst, c.X, c.Y, c.CX, c.CY, c.angle);
+    EXPECT_EQ(want, Bytes(dst)) << c.angle;
+  }
 }
 
 // ----------------------------------------------------------- Downsample4
 
-TEST(Downsample4, SpecificationExample) {
+TEST(Downsample4, AveragesEachBlockOfSixteen) {
   TBT src, out;
   src.SetSize(4, 4);
   for (int i = 0; i < 16; ++i) Put(src, i % 4, i / 4, {static_cast<uint8_t>(16 * i), 255, 255, 255});

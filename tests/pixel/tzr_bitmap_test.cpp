@@ -220,11 +220,20 @@ TEST(TBT, BlitsFromOrOntoEmptyBuffersDrawNothing) {
   empty.SetSize(0, 5);
   b.SetSize(2, 2);
   b.Fill(0x11223344u);
-  empty.DrawAlpha(b, 0, 0);
-  empty.DrawAlphaMMX(b, 0, 0);
-  b.DrawAlphaMMX(empty, 0, 0);
-  b.DrawTransparent(empty, 0, 0, 255);
-  EXPECT_EQ((Px{0x44, 0x33, 0x22, 0x11}), At(b, 1, 1));
+  TBT before;
+  before.Assign(b);
+  void (*const blits[])(const TBT&, TBT&) = {
+      [](const TBT& s, TBT& d) { s.DrawAlpha(d, 0, 0); },
+      [](const TBT& s, TBT& d) { s.DrawAlphaMMX(d, 0, 0); },
+      [](const TBT& s, TBT& d) { s.DrawAlphaRange(d, 0, 0, 0.5); },
+      [](const TBT& s, TBT& d) { s.DrawTransparent(d, 0, 0, 255); },
+  };
+  for (const auto blit : blits) {
+    blit(empty, b);
+    blit(b, empty);
+  }
+  EXPECT_EQ(0, empty.ByteCount());
+  EXPECT_TRUE(testing::SameBytes(before, b));
 }
 
 }  // namespace

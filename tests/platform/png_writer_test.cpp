@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "support/png_reader.h"
+#include "support/png_file.h"
 
 namespace tbt {
 namespace {
@@ -26,7 +26,7 @@ TEST(PngWriter, DecodesBackToTheRgbOfEveryPixel) {
         p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y * 3), p[2] = static_cast<uint8_t>(x ^ y);
         p[3] = static_cast<uint8_t>(x + y);
       }
-    const PngImage image = DecodePng(EncodePngRgb(c.width, c.height, rgba.data(), c.stride));
+    const testing::PngImage image = testing::DecodePng(EncodePngRgb(c.width, c.height, rgba.data(), c.stride));
     ASSERT_EQ(c.width, image.Width);
     ASSERT_EQ(c.height, image.Height);
     ASSERT_EQ(3, image.Channels);
@@ -46,7 +46,7 @@ TEST(PngWriter, SavesAFileThatOpensAndNamesAFolderItCannotWrite) {
   const auto path = std::filesystem::temp_directory_path() / "tbt_png_writer_test.png";
   const uint8_t pixels[8] = {255, 0, 0, 0, 0, 0, 255, 255};
   SavePngRgb(path.string(), 2, 1, pixels, 8);
-  const PngImage image = ReadPngFile(path.string());
+  const testing::PngImage image = testing::ReadPngFile(path.string());
   EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 0, 0, 255}), image.Pixels);
   std::filesystem::remove(path);
   try {

@@ -48,8 +48,9 @@ inline std::vector<uint8_t> Downsample4(const Image& src, int32_t& outW, int32_t
 // One axis of DrawStretched: the source index of every visible destination
 // pixel (empty when nothing is drawn), from the closed forms
 // src0 + floor(j * span / vw) (enlarging) and src0 + ceil(j * span / vw)
-// (reducing), with the rule decided for narrow destinations:
-// span <= size - src0.
+// (reducing). Neither src0 nor span is clamped into the source: Stretched
+// fails the test on any index outside it, so agreeing with the library
+// shows that the library's clamps never change a value.
 struct StretchIndices {
   int64_t dst0 = 0;
   std::vector<int64_t> index;
@@ -68,8 +69,7 @@ inline StretchIndices StretchAxisReference(int64_t size, int64_t target, int64_t
   }
   if (pos + target - 1 >= dest) vw -= (pos + target - 1) - dest + 1;
   if (vw <= 0) return r;
-  int64_t span = static_cast<int64_t>(std::trunc(ratio * static_cast<long double>(vw)));
-  span = std::min(span, size - src0);
+  const int64_t span = static_cast<int64_t>(std::trunc(ratio * static_cast<long double>(vw)));
   for (int64_t j = 0; j < vw; ++j) {
     const int64_t k = size <= target ? (j * span) / vw : (j * span + vw - 1) / vw;
     r.index.push_back(src0 + k);
@@ -98,7 +98,9 @@ inline void Stretched(const Image& src, Image& dst, int32_t X, int32_t Y, int32_
     }
 }
 
-// DrawRotated, step by step as specified.
+// DrawRotated step by step: the corners rounded one by one, their bounding
+// box clamped into the destination without its last column, and each
+// pixel's source coordinates advanced by single-precision additions.
 inline void Rotated(const Image& src, Image& dst, int32_t X, int32_t Y, int32_t CX, int32_t CY, double angle) {
   if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1 || !std::isfinite(angle)) return;
   using E = long double;

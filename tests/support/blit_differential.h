@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "pixel/tzr_bitmap.h"
@@ -23,8 +22,7 @@ struct BlitUnderTest {
 };
 
 // rounds buffers of up to maxWidth x 8 pixels, on the kernels' current target.
-inline void ExpectBlitsMatchOracles(const std::vector<BlitUnderTest>& blits, uint32_t seed, int rounds,
-                                    int maxWidth, const std::string& target) {
+inline void ExpectBlitsMatchOracles(const std::vector<BlitUnderTest>& blits, uint32_t seed, int rounds, int maxWidth) {
   std::mt19937 rng(seed);
   for (int round = 0; round < rounds; ++round) {
     const int sw = rng() % (maxWidth + 1), sh = rng() % 9, dh = rng() % 9;
@@ -44,8 +42,8 @@ inline void ExpectBlitsMatchOracles(const std::vector<BlitUnderTest>& blits, uin
           reference::Image want{dw, dh, expected.data()};
           reference::Blit(View(src), want, x, y, blit.pixel);
           blit.fast(src, fast, x, y);
-          ASSERT_TRUE(SameBytes(expected, fast)) << target << " " << blit.name << " src " << sw << "x" << sh
-                                                 << " dst " << dw << "x" << dh << " at " << x << "," << y;
+          ASSERT_TRUE(SameBytes(expected, fast)) << blit.name << " src " << sw << "x" << sh << " dst " << dw << "x"
+                                                 << dh << " at " << x << "," << y;
         }
   }
 }
@@ -53,7 +51,7 @@ inline void ExpectBlitsMatchOracles(const std::vector<BlitUnderTest>& blits, uin
 // Every (s, d, a) triple: one row of 65536 source pixels per alpha, each
 // pixel carrying one (s, d) pair in all three colour bytes and d also in the
 // destination alpha; each blit at (0, 0) against its oracle.
-inline void ExpectBlitsMatchOraclesOnEveryTriple(const std::vector<BlitUnderTest>& blits, const std::string& target) {
+inline void ExpectBlitsMatchOraclesOnEveryTriple(const std::vector<BlitUnderTest>& blits) {
   TBT src, dst, fast;
   src.SetSize(65536, 1);
   dst.SetSize(65536, 1);
@@ -71,7 +69,7 @@ inline void ExpectBlitsMatchOraclesOnEveryTriple(const std::vector<BlitUnderTest
       reference::Image want{65536, 1, expected.data()};
       reference::Blit(View(src), want, 0, 0, blit.pixel);
       blit.fast(src, fast, 0, 0);
-      ASSERT_TRUE(SameBytes(expected, fast)) << target << " " << blit.name << " a=" << a;
+      ASSERT_TRUE(SameBytes(expected, fast)) << blit.name << " a=" << a;
     }
   }
 }

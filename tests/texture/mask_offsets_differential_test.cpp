@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "pixel/tzr_bitmap.h"
@@ -31,9 +30,11 @@ std::vector<uint8_t> Expected(const TBT& heights, const TBT& offsets) {
   return want;
 }
 
+TBT_PER_TARGET_SUITE(MaskOffsetsDifferential);
+
 // Row g alpha, column (v, -v - 1, v, _) for byte values v: every offset in
 // both bytes under every pair of alphas.
-TEST(MaskOffsetsDifferential, EveryOffsetUnderEveryPairOfAlphasOnEveryTarget) {
+TEST_P(MaskOffsetsDifferential, EveryOffsetUnderEveryPairOfAlphas) {
   TBT heights, offsets;
   heights.SetSize(256, 256);
   offsets.SetSize(256, 256);
@@ -43,35 +44,29 @@ TEST(MaskOffsetsDifferential, EveryOffsetUnderEveryPairOfAlphasOnEveryTarget) {
                         {static_cast<uint8_t>(v), static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v), static_cast<uint8_t>(a)});
   for (uint32_t f = 0; f < 256; ++f) {
     heights.Fill(f << 24 | 0x00123456u);
-    const std::vector<uint8_t> want = Expected(heights, offsets);
-    ForEveryTarget([&](const std::string& target) {
-      TBT masked;
-      masked.Assign(offsets);
-      MaskOffsets(heights, masked);
-      ASSERT_TRUE(testing::SameBytes(want, masked)) << target << " heights alpha " << f;
-    });
-    if (HasFatalFailure()) return;
+    TBT masked;
+    masked.Assign(offsets);
+    MaskOffsets(heights, masked);
+    ASSERT_TRUE(testing::SameBytes(Expected(heights, offsets), masked)) << "heights alpha " << f;
   }
 }
 
-TEST(MaskOffsetsDifferential, RandomBuffersAndPartialCoverageOnEveryTarget) {
-  ForEveryTarget([](const std::string& target) {
-    std::mt19937 rng(73);
-    for (int round = 0; round < 500; ++round) {
-      TBT heights, offsets;
-      offsets.SetSize(static_cast<int32_t>(rng() % 70), static_cast<int32_t>(rng() % 6));
-      const bool covering = round % 2 == 0;
-      heights.SetSize(covering ? offsets.Width : static_cast<int32_t>(rng() % 80),
-                      covering ? offsets.Height : static_cast<int32_t>(rng() % 8));
-      testing::RandomisePixels(heights, rng);
-      testing::RandomisePixels(offsets, rng);
-      const std::vector<uint8_t> want = Expected(heights, offsets);
-      MaskOffsets(heights, offsets);
-      ASSERT_TRUE(testing::SameBytes(want, offsets))
-          << target << " offsets " << offsets.Width << "x" << offsets.Height << " heights " << heights.Width << "x"
-          << heights.Height;
-    }
-  });
+TEST_P(MaskOffsetsDifferential, RandomBuffersAndPartialCoverage) {
+  std::mt19937 rng(73);
+  for (int round = 0; round < 500; ++round) {
+    TBT heights, offsets;
+    offsets.SetSize(static_cast<int32_t>(rng() % 70), static_cast<int32_t>(rng() % 6));
+    const bool covering = round % 2 == 0;
+    heights.SetSize(covering ? offsets.Width : static_cast<int32_t>(rng() % 80),
+                    covering ? offsets.Height : static_cast<int32_t>(rng() % 8));
+    testing::RandomisePixels(heights, rng);
+    testing::RandomisePixels(offsets, rng);
+    const std::vector<uint8_t> want = Expected(heights, offsets);
+    MaskOffsets(heights, offsets);
+    ASSERT_TRUE(testing::SameBytes(want, offsets))
+        << "offsets " << offsets.Width << "x" << offsets.Height << " heights " << heights.Width << "x"
+        << heights.Height;
+  }
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(TextureTimeStamp, TheSystemClockGivesLocalTimeWithoutZoneConversion) {
 
 // 64 x 64 colour and bump maps, parameters 0, 16, 4, name "texture",
 // uncompressed, written at 2006-06-15 12:00:00.
-TEST(TextureFile, TheDocumentedExampleByteForByte) {
+TEST(TextureFile, UncompressedTextureWithBumpByteForByte) {
   TZRTexture t;
   MakeTexture(t, 64, 64, true);
   t.BumpContrast = 16;
