@@ -8,12 +8,15 @@ uses, and netpbm's pngtopam to decode PNG files."""
 import csv
 import io
 import json
+import os
 import re
+import stat
 import subprocess
 import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 TBTBENCH, SCHEMA, DATA, ASSETS = sys.argv[1:5]
@@ -194,16 +197,144 @@ class Cli(unittest.TestCase):
         self.assertTrue(all(line.count("|") == table[0].count("|") for line in table))
 
     def test_mistakes_are_refused_with_a_reason(self):
-        for args, says in ((["--only", "7"], "unknown test"), (["--format", "yaml"], "--format"),
-                           (["--fail-above", "5"], "--compare"), (["--input", str(Path(DATA) / "missing.json")], "--input")):
+        frame = str(self.out / "never.bmp")
+        cases = [(["--only", "7"], "unknown test"), (["--format", "yaml"], "--format"),
+                 (["--fail-above", "5"], "--compare"), (["--input", str(Path(DATA) / "missing.json")], "--input"),
+                 (["--export", ""], "must not be empty"), (["-o", ""], "must not be empty"),
+                 (["--export", frame, "--isa", "all"], "--isa all"),
+                 (["--seed", ""], "decimal number"), (["--seed", "-1"], "decimal number"),
+                 (["--seed", "18446744073709551616"], "not \"18446744073709551616\""),
+                 (["--seed", " 7"], "decimal number"), (["--seed", "0x10"], "decimal number")]
+        # Options the export would ignore.
+        for ignored in (["--format", "json"], ["--chart", "c.svg"], ["-o", "x.json"], ["-v"], ["--repeat", "2"],
+                        ["--compare", AFTER], ["--only", "1"]):
+            cases.append((["--export", frame, *ignored], "excludes"))
+        for value in ("nan", "-1", "inf", "1e999", ""):
+            cases.append((["--input", AFTER, "--compare", BEFORE, "--fail-above", value], f'not "{value}"'))
+        for args, says in cases:
             run = tbtbench(*args)
-            self.assertNotEqual(0, run.returncode)
-            self.assertIn(says, run.stderr)
+            self.assertNotEqual(0, run.returncode, args)
+            self.assertIn(says, run.stderr, args)
+            self.assertNotIn("e+308", run.stderr, args)  # the given text, not DBL_MAX
+        self.assertFalse(Path(frame).exists())
+        run = tbtbench("--seed", "18446744073709551615", "--input", AFTER)
+        self.assertNotEqual(0, run.returncode)  # --input takes no seed; the value itself was accepted
+        self.assertIn("excludes", run.stderr)
         broken = self.out / "broken.json"
         broken.write_text("{}")
         run = tbtbench("--input", str(broken))
         self.assertEqual(1, run.returncode)
         self.assertIn("Not a benchmark result", run.stderr)
+
+
+    def test_a_saved_result_that_breaks_the_rules_is_refused_naming_the_field(self):
+        good = json.loads(Path(AFTER).read_text())
+        cases = (({**good, "runs": []}, "runs must be a list of at least one run"),
+                 ({**good, "runs": [{**good["runs"][0], "rows": []}]}, "runs[0].rows must be a list of at least one"))
+        row = good["runs"][0]["rows"][0]
+        for field, value in (("fps", -1), ("seconds_median", -0.5), ("fps", "fast")):
+            broken = json.loads(json.dumps(good))
+            broken["runs"][0]["rows"][0] = {**row, field: value}
+            cases += ((broken, f"runs[0].rows[0].{field} must be"),)
+        for document, says in cases:
+            saved = self.out / "broken-rule.json"
+            saved.write_text(json.dumps(document))
+            run = tbtbench("--input", str(saved))
+            self.assertEqual(1, run.returncode, says)
+            self.assertIn(f"Not a benchmark result: {saved}: {says}", run.stderr)
+            self.assertEqual("", run.stdout)
+
+    def test_names_from_a_saved_result_cannot_drive_the_terminal_or_the_chart(self):
+        document = json.loads(Path(AFTER).read_text())
+        document["runs"][0]["rows"][0]["routine"] = "Draw\x1b[2J\x07 alpha"
+        document["runs"][0]["rows"][1]["routine"] = "x" * 100000
+        saved = self.out / "hostile.json"
+        saved.write_text(json.dumps(document))
+        svg, png = self.out / "hostile.svg", self.out / "hostile.png"
+        for args in ([], ["--format", "csv"], ["--format", "markdown"], ["--chart", str(svg)], ["--chart", str(png)]):
+            run = tbtbench("--input", str(saved), *args)
+            self.assertEqual(0, run.returncode, run.stderr)
+            self.assertNotRegex(run.stdout + run.stderr, r"[\x00-\x08\x0b-\x1f\x7f]", args)
+            self.assertNotIn("x" * 201, run.stdout, args)
+        ET.parse(svg)  # well-formed
+        width, _, _, _ = read_png(png)
+        self.assertLess(width, 4000)
+
+    def test_every_table_has_one_width(self):
+        option_sets = (["--input", BEFORE], ["--input", BEFORE, "-v"], ["--input", AFTER, "--compare", BEFORE],
+                       ["--input", BEFORE, "-v", "--compare", AFTER],
+                       ["--seed", "3", "--assets", ASSETS, "--only", "game"],
+                       ["--seed", "3", "--assets", ASSETS, "--only", "game", "--repeat", "1", "-v"],
+                       ["--seed", "3", "--assets", ASSETS, "--only", "1", "--repeat", "1"],
+                       ["--seed", "3", "--assets", ASSETS, "--only", "1,game", "-v"])
+        for args in option_sets:
+            run = tbtbench(*args)
+            self.assertEqual(0, run.returncode, run.stderr)
+            tables = [t.splitlines() for t in run.stdout.strip("\n").split("\n\n")]
+            for table in tables:
+                self.assertEqual(1, len({len(line) for line in table}), "\n".join([" ".join(args), *table]))
+                self.assertTrue(all(line.startswith("|") and line.endswith("|") for line in table), args)
+
+    def test_results_go_only_where_they_can_be_written(self):
+        real = self.out / "kinds"
+        real.mkdir()
+        (real / "target.json").write_text("old")
+        (real / "link.json").symlink_to("target.json")
+        os.mkfifo(real / "fifo")
+        with ThreadPoolExecutor(1) as pool:
+            reader = pool.submit(lambda: (real / "fifo").read_text())
+            run = tbtbench("--input", AFTER, "--format", "json", "-o", str(real / "fifo"))
+            self.assertEqual(0, run.returncode, run.stderr)
+            self.assertEqual("tbtbench-result", json.loads(reader.result(timeout=60))["format"])
+        self.assertTrue(stat.S_ISFIFO(os.lstat(real / "fifo").st_mode))
+        run = tbtbench("--input", AFTER, "--format", "json", "-o", str(real / "link.json"))
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertTrue((real / "link.json").is_symlink())
+        self.assertEqual("tbtbench-result", json.loads((real / "target.json").read_text())["format"])
+        (real / "folder.svg").mkdir()
+        for option, target, says in (("-o", real, "Is a directory"), ("--chart", real / "folder.svg", "Is a directory"),
+                                     ("-o", real / "missing" / "x.json", "No such file or directory"),
+                                     ("--chart", real / "missing" / "x.svg", "No such file or directory"),
+                                     ("--export", real / "missing" / "x.bmp", "No such file or directory")):
+            run = tbtbench("--seed", "1", "--assets", ASSETS, "--progress", option, str(target),
+                           *([] if option == "--export" else ["--only", "1"]))
+            self.assertEqual(1, run.returncode, run.stderr)
+            self.assertIn(f'Cannot create file "{target}". {says}', run.stderr)
+            # Refused before anything was measured or loaded.
+            self.assertNotIn("Test 1", run.stderr)
+            self.assertNotIn("Loading", run.stderr)
+        self.assertEqual(["fifo", "folder.svg", "link.json", "target.json"], sorted(p.name for p in real.iterdir()))
+
+    def test_a_failed_write_to_standard_output_is_not_success(self):
+        with open("/dev/full", "w") as full:
+            run = subprocess.run([TBTBENCH, "--input", AFTER], stdout=full, stderr=subprocess.PIPE, text=True,
+                                 timeout=60)
+        self.assertEqual(1, run.returncode)
+        self.assertIn("Cannot write the results to standard output. No space left on device", run.stderr)
+        # A reader that has gone: ends quietly, not with status 0.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            run = subprocess.run([TBTBENCH, "--input", AFTER, "--format", "json"], stdout=writer,
+                                 stderr=subprocess.PIPE, text=True, timeout=60)
+        finally:
+            os.close(writer)
+        self.assertNotEqual(0, run.returncode)
+        self.assertEqual("", run.stderr)
+
+    def test_compare_warns_what_makes_the_runs_differ(self):
+        document = json.loads(Path(AFTER).read_text())
+        document["context"].update(seed=99, processor="Other CPU", build_type="Debug")
+        document["context"]["assets"][0]["fnv1a64"] = "fedcba9876543210"
+        other = self.out / "other.json"
+        other.write_text(json.dumps(document))
+        run = tbtbench("--input", AFTER, "--compare", str(other))
+        self.assertEqual(0, run.returncode, run.stderr)
+        for says in ("differs in seed: 7 here, 99 there", 'differs in processor: "Test CPU 3000" here, "Other CPU" there',
+                     "differs in build type", "whose asset files differ: " + document["context"]["assets"][0]["file"]):
+            self.assertIn(says, run.stderr)
+        same = tbtbench("--input", AFTER, "--compare", AFTER)
+        self.assertNotIn("Warning: compared with", same.stderr)
 
 
 if __name__ == "__main__":
