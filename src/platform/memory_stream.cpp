@@ -48,11 +48,13 @@ void MemoryStream::LoadFromFile(const std::string& path) {
 }
 
 void MemoryStream::ReadFile(const std::string& path, const std::function<void(MemoryStream&)>& Read) {
-  MemoryStream stream;
-  stream.LoadFromFile(path);
   try {
+    MemoryStream stream;
+    stream.LoadFromFile(path);
     Read(stream);
   } catch (const EInterrupted&) {
+    throw;
+  } catch (const EFOpenError&) {
     throw;
   } catch (const Exception& e) {
     throw EFileDataError(FullPath(path), e.what());

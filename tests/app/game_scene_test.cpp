@@ -1,6 +1,7 @@
 // The game scene: its failures before anything is timed, the frame export,
 // and frames composed over one another.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "platform/random.h"
 #include "support/every_target.h"
 #include "support/fake_counter.h"
+#include "support/crafted_streams.h"
 #include "support/png_file.h"
 #include "texture/tzr_tzrexture.h"
 
@@ -84,18 +86,60 @@ TEST_F(GameScene, FailuresOfTheSceneItself) {
   }
   EXPECT_EQ(0, empty->Report.Count());
 
-  // A brick texture with empty maps cannot tile the wall.
-  TZRTexture brick;
-  brick.HasBump = true;
-  MemoryStream s;
-  brick.SaveToStream(s, "empty", false);
-  s.SaveToFile((folder_ / kBrickFile).string());
-  auto core = MakeCore();
-  try {
-    core->RunGameScene(640, 480, 1, 0);
-    FAIL() << "no error";
-  } catch (const EZeroDivide& e) {
-    EXPECT_STREQ("Floating point division by zero", e.what());
+}
+
+// The library's readers pass over files they cannot use and leave the image
+// empty; the scene refuses such an asset, naming it, instead of measuring a
+// scene without it. Files that are not regular files are refused unread.
+TEST_F(GameScene, AnAssetWithoutAnImageOrNotAFileIsNamedInTheError) {
+  using testing::ZrbtStream;
+  TZRTexture emptyBrick;
+  emptyBrick.HasBump = true;
+  MemoryStream emptyTexture;
+  emptyBrick.SaveToStream(emptyTexture, "empty", false);
+  const std::vector<uint8_t> texture(emptyTexture.Data(), emptyTexture.Data() + emptyTexture.Size());
+  struct Case {
+    const char* file;
+    std::vector<uint8_t> bytes;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {kLightGreenFile, ZrbtStream(0, 0, 0, {}), "holds no image"},
+      {kLightGreenFile, ZrbtStream(-5, 4, 0, std::vector<uint8_t>(80, 1)), "holds no image"},
+      {kLightGreenFile, ZrbtStream(0x10000, 0x10000, 0, std::vector<uint8_t>(16, 1)), "holds no image"},
+      {kLightRedFile, ZrbtStream(4, 4, 0, std::vector<uint8_t>(64, 1), 1000), "holds no image"},
+      {kLampFile, std::vector<uint8_t>(12, 0), "holds no image"},
+      {kBrickFile, {}, "holds no image"},
+      {kBrickFile, std::vector<uint8_t>(39, 0), "holds no image"},
+      {kBrickFile, texture, "holds no image"},
+      {kPanelFile, {}, "FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.bytes.size()));
+    const fs::path file = folder_ / c.file;
+    const fs::path saved = folder_ / "saved";
+    fs::rename(file, saved);
+    if (c.says == "FIFO") {
+      ASSERT_EQ(0, ::mkfifo(file.c_str(), 0600));
+    } else {
+      MemoryStream s;
+      s.Write(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+      s.SaveToFile(file.string());
+    }
+    auto core = MakeCore();
+    try {
+      core->RunGameScene(640, 480, 1, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      const std::string named = "file \"" + file.lexically_normal().string() + "\". ";
+      EXPECT_NE(std::string::npos, std::string(e.what()).find(named)) << e.what();
+      EXPECT_NE(std::string::npos,
+                std::string(e.what()).find(c.says == "FIFO" ? "Not a regular file" : "The file holds no image"))
+          << e.what();
+    }
+    EXPECT_EQ(0, core->Report.Count());
+    fs::remove(file);
+    fs::rename(saved, file);
   }
 }
 

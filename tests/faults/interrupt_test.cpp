@@ -48,6 +48,8 @@ TEST_F(CommandLineInterrupt, WhileTheWorkerRendersTheModel) {
     cli.Signal(signal);
     ExpectCleanEnd(cli, signal);
     EXPECT_EQ(std::string::npos, cli.Output().find("Loading the sprite model: 100%")) << "interrupted too late";
+    // One clear message: the interruption, not an incomplete model as well.
+    EXPECT_EQ(std::string::npos, cli.Output().find("incomplete")) << cli.Output();
   }
 }
 

@@ -11,6 +11,7 @@
 #include "app/bench/work_checksum.h"
 #include "fx/tzr_fx.h"
 #include "platform/errors.h"
+#include "platform/file_io.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "platform/thread.h"
@@ -32,6 +33,18 @@ void TileOver(int32_t W, int32_t H, const TBT& tile, Draw draw) {
   const int32_t lastColumn = LastTile(W, tile.Width), lastRow = LastTile(H, tile.Height);
   for (int32_t c = 0; c <= lastColumn; ++c)
     for (int32_t r = 0; r <= lastRow; ++r) draw(c * tile.Width, r * tile.Height);
+}
+
+// The library's readers pass over a stream they cannot use and leave the
+// image empty; the scene would then run without that asset and measure
+// other work. So an asset that holds no image is an error naming its file.
+bool HoldsNoImage(const TBT& image) { return image.Width == 0 || image.Height == 0; }
+bool HoldsNoImage(const TZRTexture& texture) { return HoldsNoImage(texture.ColorMap()); }
+
+template <class Asset>
+void LoadAsset(Asset& asset, const std::string& path) {
+  asset.LoadFromFile(path);
+  if (HoldsNoImage(asset)) throw EFileDataError(FullPath(path), "The file holds no image");
 }
 
 }  // namespace
@@ -65,18 +78,18 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
     b->SetSize(W, H);
     b->Fill(0);
   }
-  LightGreen.LoadFromFile(AssetFolder + kLightGreenFile);
-  Lamp.LoadFromFile(AssetFolder + kLampFile);
-  LightRed.LoadFromFile(AssetFolder + kLightRedFile);
+  LoadAsset(LightGreen, AssetFolder + kLightGreenFile);
+  LoadAsset(Lamp, AssetFolder + kLampFile);
+  LoadAsset(LightRed, AssetFolder + kLightRedFile);
   LampDark.Assign(Lamp);
   Fx.ScaleBrightness(LampDark, 0.5);
-  Brick.LoadFromFile(AssetFolder + kBrickFile);
+  LoadAsset(Brick, AssetFolder + kBrickFile);
   Brick.BumpContrast = 16;
   Brick.BumpNoise = 4;
   Brick.PrepareBump();
-  Hose.LoadFromFile(AssetFolder + kHoseFile);
+  LoadAsset(Hose, AssetFolder + kHoseFile);
   Hose.PrepareBump();
-  Panel.LoadFromFile(AssetFolder + kPanelFile);
+  LoadAsset(Panel, AssetFolder + kPanelFile);
   Panel.PrepareBump();
 
   int64_t frequency = 0;
