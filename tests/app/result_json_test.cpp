@@ -68,7 +68,7 @@ TEST(ResultJson, AnythingElseIsRefusedWithItsSource) {
       {replaced("\"seconds_median\": 0.016", "\"seconds_median\": -1"), "seconds_median must be at least 0"},
       {replaced("\"cores\": 4", "\"cores\": 0"), "context.cores must be a whole number of at least 1"},
       {replaced("\"seed\": 7", "\"seed\": -1"), "context.seed must be a whole number of at least 0"},
-      {replaced("\"runs\": [", "\"runs\": [], \"unused\": ["), "runs must be a list of at least one run"},
+      {replaced("\"runs\": [", "\"runs\": [], \"unused\": ["), "runs must be a list of at least 1"},
   };
   for (const auto& c : cases) {
     try {

@@ -103,8 +103,13 @@ std::string SafeText(const Json& value, const std::string& path) {
 
 std::string SafeText(const Json& j, const char* key, const std::string& where) { return SafeText(j.at(key), where + key); }
 
-std::string SafeText(const Json& list, size_t i, const std::string& where) {
-  return SafeText(list.at(i), where + "[" + std::to_string(i) + "]");
+// Calls Each (item, its path) for every item of the list at Path; a list
+// of fewer than MinItems items breaks the rules.
+template <class Each>
+void ForEachItem(const Json& list, const std::string& path, size_t minItems, Each each) {
+  if (!list.is_array() || list.size() < minItems)
+    Broken(path, "must be a list of at least " + std::to_string(minItems), list);
+  for (size_t i = 0; i < list.size(); ++i) each(list.at(i), path + "[" + std::to_string(i) + "]");
 }
 
 template <class T>
@@ -149,30 +154,23 @@ RunContext ContextFrom(const Json& j) {
   c.Version = SafeText(j, "version", at);
   c.BuildType = SafeText(j, "build_type", at);
   c.Compiler = SafeText(j, "compiler", at);
-  const Json& sets = j.at("instruction_sets");
-  if (!sets.is_array() || sets.empty()) Broken(at + "instruction_sets", "must be a list of at least one", sets);
-  for (size_t i = 0; i < sets.size(); ++i)
-    c.InstructionSets.push_back(SafeText(sets, i, at + "instruction_sets"));
+  ForEachItem(j.at("instruction_sets"), at + "instruction_sets", 1,
+              [&](const Json& set, const std::string& path) { c.InstructionSets.push_back(SafeText(set, path)); });
   c.Processor = SafeText(j, "processor", at);
   c.Cores = AtLeast<int32_t>(j, "cores", 1, at);
-  const Json& caches = j.at("caches");
-  for (size_t i = 0; i < caches.size(); ++i) {
-    const std::string where = at + "caches[" + std::to_string(i) + "].";
-    const Json& cache = caches.at(i);
+  ForEachItem(j.at("caches"), at + "caches", 0, [&](const Json& cache, const std::string& path) {
+    const std::string where = path + ".";
     c.Caches.push_back({AtLeast<int32_t>(cache, "level", 1, where), SafeText(cache, "type", where),
                         AtLeast<int64_t>(cache, "bytes", 1, where)});
-  }
+  });
   c.OperatingSystem = SafeText(j, "operating_system", at);
   c.Date = SafeText(j, "date", at);
   c.Seed = AtLeast<uint64_t>(j, "seed", 0, at);
-  const Json& assets = j.at("assets");
-  for (size_t i = 0; i < assets.size(); ++i) {
-    const std::string where = at + "assets[" + std::to_string(i) + "].";
-    const Json& a = assets.at(i);
+  ForEachItem(j.at("assets"), at + "assets", 0, [&](const Json& a, const std::string& path) {
     const Json& sum = a.at("fnv1a64");
-    c.Assets.push_back({SafeText(a, "file", where),
-                        sum.is_null() ? std::nullopt : std::optional<uint64_t>(Hex64(sum, where + "fnv1a64"))});
-  }
+    c.Assets.push_back({SafeText(a, "file", path + "."),
+                        sum.is_null() ? std::nullopt : std::optional<uint64_t>(Hex64(sum, path + ".fnv1a64"))});
+  });
   c.Repeat = AtLeast<int32_t>(j, "repeat", 0, at);
   c.LoadAverage = Optional<double>(j, "load_average", 0, at);
   return c;
@@ -187,10 +185,9 @@ RowSeries RowFrom(const Json& j, const std::string& at) {
   r.Height = AtLeast<int32_t>(j, "height", 0, at);
   r.Pixels = AtLeast<int64_t>(j, "pixels", 0, at);
   r.Count = AtLeast<int32_t>(j, "count", 0, at);
-  const Json& seconds = j.at("seconds");
-  if (!seconds.is_array() || seconds.empty()) Broken(at + "seconds", "must be a list of at least one", seconds);
-  for (size_t i = 0; i < seconds.size(); ++i)
-    s.Seconds.push_back(AtLeast<double>(seconds.at(i), 0, at + "seconds[" + std::to_string(i) + "]"));
+  ForEachItem(j.at("seconds"), at + "seconds", 1, [&](const Json& seconds, const std::string& path) {
+    s.Seconds.push_back(AtLeast<double>(seconds, 0, path));
+  });
   r.Seconds = AtLeast<double>(j, "seconds_median", 0, at);
   r.Fps = AtLeast<double>(j, "fps", 0, at);
   r.Checksum = Hex64(j.at("checksum"), at + "checksum");
@@ -235,20 +232,15 @@ ResultSet ResultsFromJson(const std::string& Text, const std::string& Source) {
       throw Exception("not a " + std::string(kFormatName) + " of version " + std::to_string(kFormatVersion));
     ResultSet results;
     results.Context = ContextFrom(doc.at("context"));
-    const Json& runs = doc.at("runs");
-    if (!runs.is_array() || runs.empty()) Broken("runs", "must be a list of at least one run", runs);
-    for (size_t i = 0; i < runs.size(); ++i) {
-      const std::string at = "runs[" + std::to_string(i) + "].";
-      const Json& run = runs.at(i);
-      TargetResults target{SafeText(run, "isa", at), {}, {}};
-      const Json& rows = run.at("rows");
-      if (!rows.is_array() || rows.empty()) Broken(at + "rows", "must be a list of at least one row", rows);
-      for (size_t r = 0; r < rows.size(); ++r)
-        target.Rows.push_back(RowFrom(rows.at(r), at + "rows[" + std::to_string(r) + "]."));
+    ForEachItem(doc.at("runs"), "runs", 1, [&](const Json& run, const std::string& path) {
+      TargetResults target{SafeText(run, "isa", path + "."), {}, {}};
+      ForEachItem(run.at("rows"), path + ".rows", 1, [&](const Json& row, const std::string& rowPath) {
+        target.Rows.push_back(RowFrom(row, rowPath + "."));
+      });
       results.Runs.push_back(std::move(target));
-    }
-    const Json& warnings = doc.at("warnings");
-    for (size_t i = 0; i < warnings.size(); ++i) results.Warnings.push_back(SafeText(warnings, i, "warnings"));
+    });
+    ForEachItem(doc.at("warnings"), "warnings", 0,
+                [&](const Json& warning, const std::string& path) { results.Warnings.push_back(SafeText(warning, path)); });
     return results;
   } catch (const std::exception& e) {
     // nlohmann's and std::stoull's errors alike name what is wrong.
