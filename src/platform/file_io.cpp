@@ -51,10 +51,25 @@ struct Target {
   struct stat status {};
 };
 
-// Follows symbolic links from Path to what they end at, an absent file
-// included (a dangling link names the file to create).
+// The kind of an existing target, from its status.
+Target Classified(Target target) {
+  const mode_t mode = target.status.st_mode;
+  target.kind = S_ISREG(mode)                     ? TargetKind::kRegular
+                : S_ISCHR(mode) || S_ISFIFO(mode) ? TargetKind::kStream
+                : S_ISSOCK(mode)                  ? TargetKind::kSocket
+                : S_ISDIR(mode)                   ? TargetKind::kDirectory
+                                                  : TargetKind::kOther;
+  return target;
+}
+
+// What Path names. A device, pipe, socket or directory is taken as the
+// system finds it, through any links (magic ones such as /dev/stdout
+// included); a regular file or an absent one is found by following the
+// links one by one, so that its folder is known (a dangling link names the
+// file to create).
 Target Resolve(const std::string& Path) {
   Target target{Path};
+  if (::stat(Path.c_str(), &target.status) == 0 && !S_ISREG(target.status.st_mode)) return Classified(target);
   for (int hops = 0;; ++hops) {
     if (::lstat(target.path.c_str(), &target.status) != 0) {
       if (errno != ENOENT) Fail("Cannot create file", Path, std::strerror(errno));
@@ -68,13 +83,7 @@ Target Resolve(const std::string& Path) {
     if (ec) Fail("Cannot create file", Path, ec.message());
     target.path = (link.is_absolute() ? link : fs::path(target.path).parent_path() / link).string();
   }
-  const mode_t mode = target.status.st_mode;
-  target.kind = S_ISREG(mode)                     ? TargetKind::kRegular
-                : S_ISCHR(mode) || S_ISFIFO(mode) ? TargetKind::kStream
-                : S_ISSOCK(mode)                  ? TargetKind::kSocket
-                : S_ISDIR(mode)                   ? TargetKind::kDirectory
-                                                  : TargetKind::kOther;
-  return target;
+  return Classified(target);
 }
 
 std::string FolderOf(const std::string& path) {

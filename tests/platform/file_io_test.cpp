@@ -102,6 +102,21 @@ TEST_F(FileIo, AFifoIsWrittenThroughToItsReader) {
   EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
 }
 
+// /dev/stdout is a link into /proc whose target ("pipe:[...]") is no path:
+// what the system finds through it is written, not what the link says.
+TEST_F(FileIo, AMagicLinkToAPipeIsWrittenThrough) {
+  int ends[2];
+  ASSERT_EQ(0, ::pipe(ends));
+  fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), folder_ / "stdout");
+  Write(Path("stdout"));
+  ::close(ends[1]);
+  char got[16] = {};
+  EXPECT_EQ(4, ::read(ends[0], got, sizeof got));
+  EXPECT_STREQ("new\n", got);
+  ::close(ends[0]);
+  EXPECT_TRUE(fs::is_symlink(folder_ / "stdout"));
+}
+
 TEST_F(FileIo, ASocketIsWrittenThroughToItsListener) {
   const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);
