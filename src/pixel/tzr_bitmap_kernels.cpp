@@ -3,7 +3,6 @@
 #include "pixel/tzr_bitmap_kernels.h"
 
 #include <algorithm>
-#include <cstring>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "pixel/tzr_bitmap_kernels.cpp"
@@ -58,11 +57,10 @@ void PixelsFromBgr24T(const uint8_t* in, uint8_t* out, size_t count) {
     hn::StoreU(PixelsFromBgr24Words(hn::BitCast(d, hn::LoadU(d8, in + 3 * x))), d, out32 + x);
   for (; x < count; x += n) {
     const size_t pixels = std::min(n, count - x);
-    HWY_ALIGN uint8_t inTail[HWY_MAX_BYTES] = {};
-    HWY_ALIGN uint32_t outTail[HWY_MAX_BYTES / 4];
-    std::memcpy(inTail, in + 3 * x, 3 * pixels);
-    hn::Store(PixelsFromBgr24Words(hn::BitCast(d, hn::Load(d8, inTail))), d, outTail);
-    std::memcpy(out + 4 * x, outTail, 4 * pixels);
+    RowTail<uint8_t> inTail(in + 3 * x, 3 * pixels);
+    RowTail<uint32_t> outTail(pixels);
+    outTail.Store(PixelsFromBgr24Words(hn::BitCast(d, inTail.Load(d8))), d);
+    outTail.CopyTo(out32 + x);
   }
 }
 
