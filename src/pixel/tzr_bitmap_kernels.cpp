@@ -20,6 +20,11 @@ void FillPixelsT(uint8_t* pixels, size_t count, uint32_t value) {
   MapRow(pixels, pixels, count, [&](PixelVec) { return v; });
 }
 
+// Per 128-bit block:
+//   byte      0  1  2  3 |  4  5  6  7 |  8  9 10 11 | 12 13 14 15
+//   in       R0 G0 B0 A0 | R1 G1 B1 A1 | R2 G2 B2 A2 | R3 G3 B3 A3
+//   kSwap     2  1  0  3 |  6  5  4  7 | 10  9  8 11 | 14 13 12 15
+//   out      B0 G0 R0 A0 | B1 G1 R1 A1 | B2 G2 R2 A2 | B3 G3 R3 A3
 void SwapRedBlueT(const uint8_t* in, uint8_t* out, size_t count) {
   const hn::Repartition<uint8_t, PixelTag> d8;
   HWY_ALIGN static constexpr uint8_t kSwap[16] = {2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15};
@@ -32,7 +37,11 @@ void SwapRedBlueT(const uint8_t* in, uint8_t* out, size_t count) {
 // Per 128-bit block, four pixels from the twelve bytes of three input words:
 // lane 4b + m takes word 3b + min(m, 2) (TableLookupLanes), then the block's
 // bytes B, G, R become R, G, B, 0 (TableLookupBytes). A = 0 for pure red,
-// 255 otherwise.
+// 255 otherwise. The byte shuffle ("-" is 0x80, which gives 0):
+//   byte      0  1  2  3 |  4  5  6  7 |  8  9 10 11 | 12 13 14 15
+//   placed   B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3 | (word 2 again)
+//   kToRgb0   2  1  0  - |  5  4  3  - |  8  7  6  - | 11 10  9  -
+//   rgb      R0 G0 B0  0 | R1 G1 B1  0 | R2 G2 B2  0 | R3 G3 B3  0
 HWY_INLINE PixelVec PixelsFromBgr24Words(PixelVec words) {
   const PixelTag d;
   const hn::RebindToSigned<PixelTag> di;
