@@ -15,8 +15,7 @@ int main() {
   square.SetSize(32, 32);
   square.Fill(0x80FFFFFF);  // white, alpha 0x80
   square.DrawAlpha(canvas, 16, 16);
-  tbt::TBTFX fx;
-  fx.ScaleBrightness(canvas, 0.5);
+  tbt::TBTFX::ScaleBrightness(canvas, 0.5);
 
   tbt::TSReport report;
   report.AddRowCell(tbt::kReportTitleRow).Text = "tbt consumer: 64x64, a square blended at (16, 16)";

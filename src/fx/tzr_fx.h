@@ -17,6 +17,8 @@ using TCurve = std::array<uint8_t, 256>;
 
 class TBTFX {
  public:
+  TBTFX() = delete;  // no state: every operation is static
+
   // Fills entries FromIndex..ToIndex with a 16.16 fixed-point ramp from
   // FromValue spreading ToValue - FromValue + 1 levels, so an ascending ramp
   // ends on ToValue (or ToValue + 1, stored as 255 when it is 256). Nothing is

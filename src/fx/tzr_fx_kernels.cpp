@@ -139,13 +139,10 @@ void BumpLightRowsT(const kernels::BumpLightArea& a) {
     size_t x = 0;
     for (; x + n <= width; x += n) hn::StoreU(lit(x, width - 1, hn::LoadU(d, r32 + x), hn::LoadU(d, b32 + x)), d, r32 + x);
     if (x == width) continue;
-    HWY_ALIGN uint32_t rTail[HWY_MAX_BYTES / 4] = {};
-    HWY_ALIGN uint32_t bTail[HWY_MAX_BYTES / 4] = {};
-    const size_t bytes = (width - x) * 4;
-    std::memcpy(rTail, result + 4 * x, bytes);
-    std::memcpy(bTail, bump + 4 * x, bytes);
-    hn::Store(lit(x, width - 1, hn::Load(d, rTail), hn::Load(d, bTail)), d, rTail);
-    std::memcpy(result + 4 * x, rTail, bytes);
+    RowTail<uint32_t> rTail(r32 + x, width - x);
+    const RowTail<uint32_t> bTail(b32 + x, width - x);
+    rTail.Store(lit(x, width - 1, rTail.Load(d), bTail.Load(d)), d);
+    rTail.CopyTo(r32 + x);
   }
 }
 

@@ -29,7 +29,12 @@ HWY_INLINE PixelVec WhereSourceAlpha(PixelVec s, PixelVec d, const Op& op) {
 }
 
 // Each pixel's alpha in the low byte of both its 16-bit halves, the high
-// bytes 0: the weights of BlendSeparateShifts, in one byte shuffle.
+// bytes 0: the weights of BlendSeparateShifts, in one byte shuffle. Per
+// 128-bit block (pixels 0 to 3, bytes R G B A; "-" is 0x80, which gives 0):
+//   byte      0  1  2  3 |  4  5  6  7 |  8  9 10 11 | 12 13 14 15
+//   source   R0 G0 B0 A0 | R1 G1 B1 A1 | R2 G2 B2 A2 | R3 G3 B3 A3
+//   kTable    3  -  3  - |  7  -  7  - | 11  - 11  - | 15  - 15  -
+//   result   A0  0 A0  0 | A1  0 A1  0 | A2  0 A2  0 | A3  0 A3  0
 HWY_INLINE PixelVec AlphaInLowBytes(PixelVec s) {
   const hn::Repartition<uint8_t, PixelTag> du8;
   HWY_ALIGN static constexpr uint8_t kTable[16] = {3,  0x80, 3,  0x80, 7,  0x80, 7,  0x80,
@@ -39,7 +44,11 @@ HWY_INLINE PixelVec AlphaInLowBytes(PixelVec s) {
 
 // e = (a * o) >> 8 in the low byte of both 16-bit halves of each pixel, for
 // the opacity o in every 16-bit lane: a moved to the high byte, then the
-// high half of the product with o.
+// high half of the product with o. The shuffle, per 128-bit block:
+//   byte      0  1  2  3 |  4  5  6  7 |  8  9 10 11 | 12 13 14 15
+//   source   R0 G0 B0 A0 | R1 G1 B1 A1 | R2 G2 B2 A2 | R3 G3 B3 A3
+//   kTable    -  3  -  3 |  -  7  -  7 |  - 11  - 11 |  - 15  - 15
+//   result    0 A0  0 A0 |  0 A1  0 A1 |  0 A2  0 A2 |  0 A3  0 A3
 HWY_INLINE PixelVec ScaledAlphaInLowBytes(PixelVec s, hn::Vec<hn::Repartition<uint16_t, PixelTag>> o) {
   const hn::Repartition<uint8_t, PixelTag> du8;
   const hn::Repartition<uint16_t, PixelTag> du16;
@@ -106,8 +115,21 @@ class SumShiftBlend {
  private:
   using ByteTag = hn::Repartition<uint8_t, PixelTag>;
   using WordTag = hn::Repartition<uint16_t, PixelTag>;
-  // Each pixel's alpha twice per colour byte, nothing for its alpha byte,
-  // for the pixels of the lower and the upper half of every block.
+  // The weights for the (s, d) byte pairs that InterleaveLower and
+  // InterleaveUpper make of the pixels in the lower (0, 1) and the upper
+  // (2, 3) half of every 128-bit block. The shuffle puts the pixel's alpha
+  // under each byte of its colour pairs and 0 under its alpha pair ("-" is
+  // 0x80, which gives 0); kComplement then turns every d weight a into
+  // 255 - a, so the alpha pair gets (0, 255):
+  //   byte            0   1   2   3   4   5   6   7 |   8   9  10  11  12  13  14  15
+  //   lower pairs   sR0 dR0 sG0 dG0 sB0 dB0 sA0 dA0 | sR1 dR1 sG1 dG1 sB1 dB1 sA1 dA1
+  //   kLowerWeights   3   3   3   3   3   3   -   - |   7   7   7   7   7   7   -   -
+  //   upper pairs   sR2 dR2 sG2 dG2 sB2 dB2 sA2 dA2 | sR3 dR3 sG3 dG3 sB3 dB3 sA3 dA3
+  //   kUpperWeights  11  11  11  11  11  11   -   - |  15  15  15  15  15  15   -   -
+  //   kComplement     0  FF   0  FF   0  FF   0  FF |   0  FF   0  FF   0  FF   0  FF
+  //   lower weights  A0 ~A0  A0 ~A0  A0 ~A0   0  FF |  A1 ~A1  A1 ~A1  A1 ~A1   0  FF
+  //   upper weights  A2 ~A2  A2 ~A2  A2 ~A2   0  FF |  A3 ~A3  A3 ~A3  A3 ~A3   0  FF
+  // (~A is 255 - A.)
   HWY_ALIGN static constexpr uint8_t kLowerWeights[16] = {3, 3, 3, 3, 3, 3, 0x80, 0x80,
                                                           7, 7, 7, 7, 7, 7, 0x80, 0x80};
   HWY_ALIGN static constexpr uint8_t kUpperWeights[16] = {11, 11, 11, 11, 11, 11, 0x80, 0x80,

@@ -20,6 +20,31 @@ namespace hn = hwy::HWY_NAMESPACE;
 using PixelTag = hn::ScalableTag<uint32_t>;
 using PixelVec = hn::Vec<PixelTag>;
 
+// The last elements of a row, fewer than one vector, copied to the stack
+// with zeros after them: whole-vector loads and stores there never leave the
+// row's buffer, and CopyTo writes back only the row's own elements.
+template <typename T>
+class RowTail {
+ public:
+  // Zeros only, for an output that is not read.
+  explicit RowTail(size_t count) : count_(count) {}
+  RowTail(const T* row, size_t count) : count_(count) { std::memcpy(lanes_, row, count * sizeof(T)); }
+
+  template <class D>
+  hn::Vec<D> Load(D d) const {
+    return hn::Load(d, lanes_);
+  }
+  template <class D>
+  void Store(hn::Vec<D> v, D d) {
+    hn::Store(v, d, lanes_);
+  }
+  void CopyTo(T* row) const { std::memcpy(row, lanes_, count_ * sizeof(T)); }
+
+ private:
+  HWY_ALIGN T lanes_[HWY_MAX_BYTES / sizeof(T)] = {};
+  size_t count_;
+};
+
 // op(src, dst) returns the new destination pixels.
 template <class Op>
 HWY_INLINE void BlendRow(const uint8_t* src, uint8_t* dst, size_t width, const Op& op) {
@@ -36,13 +61,10 @@ HWY_INLINE void BlendRow(const uint8_t* src, uint8_t* dst, size_t width, const O
   }
   for (; x + n <= width; x += n) hn::StoreU(op(hn::LoadU(d, s32 + x), hn::LoadU(d, d32 + x)), d, d32 + x);
   if (x == width) return;
-  HWY_ALIGN uint32_t sTail[HWY_MAX_BYTES / 4] = {};
-  HWY_ALIGN uint32_t dTail[HWY_MAX_BYTES / 4] = {};
-  const size_t bytes = (width - x) * 4;
-  std::memcpy(sTail, src + 4 * x, bytes);
-  std::memcpy(dTail, dst + 4 * x, bytes);
-  hn::Store(op(hn::Load(d, sTail), hn::Load(d, dTail)), d, dTail);
-  std::memcpy(dst + 4 * x, dTail, bytes);
+  const RowTail<uint32_t> sTail(s32 + x, width - x);
+  RowTail<uint32_t> dTail(d32 + x, width - x);
+  dTail.Store(op(sTail.Load(d), dTail.Load(d)), d);
+  dTail.CopyTo(d32 + x);
 }
 
 // op(in) returns the output pixels; out may not be read.
@@ -55,11 +77,9 @@ HWY_INLINE void MapRow(const uint8_t* in, uint8_t* out, size_t width, const Op& 
   size_t x = 0;
   for (; x + n <= width; x += n) hn::StoreU(op(hn::LoadU(d, i32 + x)), d, o32 + x);
   if (x == width) return;
-  HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / 4] = {};
-  const size_t bytes = (width - x) * 4;
-  std::memcpy(tail, in + 4 * x, bytes);
-  hn::Store(op(hn::Load(d, tail)), d, tail);
-  std::memcpy(out + 4 * x, tail, bytes);
+  RowTail<uint32_t> tail(i32 + x, width - x);
+  tail.Store(op(tail.Load(d)), d);
+  tail.CopyTo(o32 + x);
 }
 
 // row(src, dst, width) for each row of a blit. Rows that follow one another

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include "pixel/angle_steps.h"
 #include "pixel/clip.h"
 #include "pixel/tzr_bitmap.h"
 #include "pixel/tzr_bitmap_draw_kernels.h"
-#include "pixel/tzr_func.h"
 #include "platform/numeric.h"
 
 namespace tbt {

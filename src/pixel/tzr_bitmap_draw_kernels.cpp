@@ -3,8 +3,6 @@
 // scalar oracles.
 #include "pixel/tzr_bitmap_draw_kernels.h"
 
-#include <cstring>
-
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "pixel/tzr_bitmap_draw_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -61,8 +59,8 @@ void DrawAlphaMaxRowsT(const PixelRows& rows) {
   });
 }
 
-// op(gathered, out) returns the new output pixels. The tail goes through
-// stack copies: its missing indices are 0, a pixel every row has.
+// op(gathered, out) returns the new output pixels. In the tail the indices
+// past the row's end are 0, a pixel every row has.
 template <class Op>
 HWY_INLINE void GatherRow(const uint32_t* row, const int32_t* index, uint32_t* out, size_t count, const Op& op) {
   const PixelTag d;
@@ -72,13 +70,10 @@ HWY_INLINE void GatherRow(const uint32_t* row, const int32_t* index, uint32_t* o
   for (; j + n <= count; j += n)
     hn::StoreU(op(hn::GatherIndex(d, row, hn::LoadU(di, index + j)), hn::LoadU(d, out + j)), d, out + j);
   if (j == count) return;
-  HWY_ALIGN int32_t indexTail[HWY_MAX_BYTES / 4] = {};
-  HWY_ALIGN uint32_t outTail[HWY_MAX_BYTES / 4] = {};
-  const size_t bytes = (count - j) * 4;
-  std::memcpy(indexTail, index + j, bytes);
-  std::memcpy(outTail, out + j, bytes);
-  hn::Store(op(hn::GatherIndex(d, row, hn::Load(di, indexTail)), hn::Load(d, outTail)), d, outTail);
-  std::memcpy(out + j, outTail, bytes);
+  const RowTail<int32_t> indexTail(index + j, count - j);
+  RowTail<uint32_t> outTail(out + j, count - j);
+  outTail.Store(op(hn::GatherIndex(d, row, indexTail.Load(di)), outTail.Load(d)), d);
+  outTail.CopyTo(out + j);
 }
 
 void GatherPixelsT(const uint32_t* row, const int32_t* index, uint32_t* out, size_t count) {
@@ -123,15 +118,11 @@ void BlendRotatedSpanT(const uint32_t* src, int32_t sw, int32_t sh, const float*
   for (; j + n <= count; j += n)
     hn::StoreU(BlendRotated(src, w, h, hn::LoadU(df, sx + j), hn::LoadU(df, sy + j), hn::LoadU(d, out + j)), d, out + j);
   if (j == count) return;
-  HWY_ALIGN float xTail[HWY_MAX_BYTES / 4], yTail[HWY_MAX_BYTES / 4];
-  HWY_ALIGN uint32_t outTail[HWY_MAX_BYTES / 4] = {};
-  for (size_t i = 0; i < n; ++i) xTail[i] = yTail[i] = -1.0f;  // outside: left alone
-  const size_t rest = count - j;
-  std::memcpy(xTail, sx + j, rest * 4);
-  std::memcpy(yTail, sy + j, rest * 4);
-  std::memcpy(outTail, out + j, rest * 4);
-  hn::Store(BlendRotated(src, w, h, hn::Load(df, xTail), hn::Load(df, yTail), hn::Load(d, outTail)), d, outTail);
-  std::memcpy(out + j, outTail, rest * 4);
+  // Lanes past the span sample (0, 0); CopyTo leaves their results behind.
+  const RowTail<float> xTail(sx + j, count - j), yTail(sy + j, count - j);
+  RowTail<uint32_t> outTail(out + j, count - j);
+  outTail.Store(BlendRotated(src, w, h, xTail.Load(df), yTail.Load(df), outTail.Load(d)), d);
+  outTail.CopyTo(out + j);
 }
 
 // One output pixel: byte-wise sum of the 4 x 4 block, shifted right by 4.

@@ -3,7 +3,6 @@
 #include "pixel/tzr_bitmap_kernels.h"
 
 #include <algorithm>
-#include <cstring>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "pixel/tzr_bitmap_kernels.cpp"
@@ -21,6 +20,11 @@ void FillPixelsT(uint8_t* pixels, size_t count, uint32_t value) {
   MapRow(pixels, pixels, count, [&](PixelVec) { return v; });
 }
 
+// Per 128-bit block:
+//   byte      0  1  2  3 |  4  5  6  7 |  8  9 10 11 | 12 13 14 15
+//   in       R0 G0 B0 A0 | R1 G1 B1 A1 | R2 G2 B2 A2 | R3 G3 B3 A3
+//   kSwap     2  1  0  3 |  6  5  4  7 | 10  9  8 11 | 14 13 12 15
+//   out      B0 G0 R0 A0 | B1 G1 R1 A1 | B2 G2 R2 A2 | B3 G3 R3 A3
 void SwapRedBlueT(const uint8_t* in, uint8_t* out, size_t count) {
   const hn::Repartition<uint8_t, PixelTag> d8;
   HWY_ALIGN static constexpr uint8_t kSwap[16] = {2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15};
@@ -33,7 +37,11 @@ void SwapRedBlueT(const uint8_t* in, uint8_t* out, size_t count) {
 // Per 128-bit block, four pixels from the twelve bytes of three input words:
 // lane 4b + m takes word 3b + min(m, 2) (TableLookupLanes), then the block's
 // bytes B, G, R become R, G, B, 0 (TableLookupBytes). A = 0 for pure red,
-// 255 otherwise.
+// 255 otherwise. The byte shuffle ("-" is 0x80, which gives 0):
+//   byte      0  1  2  3 |  4  5  6  7 |  8  9 10 11 | 12 13 14 15
+//   placed   B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3 | (word 2 again)
+//   kToRgb0   2  1  0  - |  5  4  3  - |  8  7  6  - | 11 10  9  -
+//   rgb      R0 G0 B0  0 | R1 G1 B1  0 | R2 G2 B2  0 | R3 G3 B3  0
 HWY_INLINE PixelVec PixelsFromBgr24Words(PixelVec words) {
   const PixelTag d;
   const hn::RebindToSigned<PixelTag> di;
@@ -58,11 +66,10 @@ void PixelsFromBgr24T(const uint8_t* in, uint8_t* out, size_t count) {
     hn::StoreU(PixelsFromBgr24Words(hn::BitCast(d, hn::LoadU(d8, in + 3 * x))), d, out32 + x);
   for (; x < count; x += n) {
     const size_t pixels = std::min(n, count - x);
-    HWY_ALIGN uint8_t inTail[HWY_MAX_BYTES] = {};
-    HWY_ALIGN uint32_t outTail[HWY_MAX_BYTES / 4];
-    std::memcpy(inTail, in + 3 * x, 3 * pixels);
-    hn::Store(PixelsFromBgr24Words(hn::BitCast(d, hn::Load(d8, inTail))), d, outTail);
-    std::memcpy(out + 4 * x, outTail, 4 * pixels);
+    RowTail<uint8_t> inTail(in + 3 * x, 3 * pixels);
+    RowTail<uint32_t> outTail(pixels);
+    outTail.Store(PixelsFromBgr24Words(hn::BitCast(d, inTail.Load(d8))), d);
+    outTail.CopyTo(out32 + x);
   }
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pixel/stream_compression.h"
 #include "pixel/tzr_bitmap.h"
-#include "pixel/tzr_func.h"
 #include "pixel/zrbt_reader.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"

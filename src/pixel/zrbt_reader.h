@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "pixel/stream_compression.h"
 #include "pixel/tzr_bitmap.h"
-#include "pixel/tzr_func.h"
 
 namespace tbt {
 

@@ -9,7 +9,6 @@
 #include "platform/errors.h"
 #include "platform/numeric.h"
 #include "texture/mask_offsets_kernels.h"
-#include "texture/tdd_zrmodel.h"
 
 namespace tbt {
 namespace {

@@ -20,12 +20,6 @@ void CheckFrameCount(int32_t FrameCount) {
 
 }  // namespace
 
-int32_t NextMultiple(int32_t a, int32_t b) {
-  if (b == 0) throw EZeroDivide();
-  const int64_t multiple = Trunc(Extended(a) / b) * b + b;
-  return static_cast<int32_t>(multiple);
-}
-
 TZRRotateModel::~TZRRotateModel() { CutWorker(); }
 
 void TZRRotateModel::CutWorker() {

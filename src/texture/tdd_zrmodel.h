@@ -29,11 +29,6 @@ struct TModelLink {
   std::atomic<TZRRotateModel*> Model;
 };
 
-// Trunc(a / b) * b + b, the quotient in floating point: for a >= 0 and b > 0
-// the smallest multiple of b above a. b = 0 raises "Floating point division
-// by zero"; a result beyond 32 bits wraps.
-int32_t NextMultiple(int32_t a, int32_t b);
-
 // The model belongs to the main thread, which must also be the thread that
 // runs CheckSynchronize: frames are added there, and it may be destroyed
 // there at any time, a running worker included.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pixel/tzr_func.h"
+#include "pixel/stream_compression.h"
 #include "pixel/zrbt_reader.h"
 #include "platform/errors.h"
 #include "platform/interruption.h"

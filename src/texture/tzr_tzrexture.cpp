@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "fx/tzr_fx.h"
-#include "pixel/tzr_func.h"
+#include "pixel/stream_compression.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 #include "texture/texture_payload.h"

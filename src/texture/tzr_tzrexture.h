@@ -33,8 +33,6 @@ class TZRTexture {
   int8_t BumpContrast = 0;
   int8_t BumpNoise = 0;
 
-  void SetHasBump(bool Flag) { HasBump = Flag; }
-
   // Turns the bump map in place into an offset map: grey, then MakeBumpMap
   // with the three parameters. Does not look at HasBump; run it once.
   void PrepareBump();
@@ -54,10 +52,6 @@ class TZRTexture {
  private:
   TBT colorMap_;
   TBT bumpMap_;
-  // A third buffer and a byte that belong to the texture's state but that no
-  // operation uses: copies and files leave them out.
-  TBT spare_;
-  [[maybe_unused]] uint8_t reserved_ = 0;
 };
 
 }  // namespace tbt

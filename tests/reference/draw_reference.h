@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pixel/tzr_func.h"
+#include "pixel/angle_steps.h"
 #include "reference/blit_reference.h"
 
 namespace tbt::reference {

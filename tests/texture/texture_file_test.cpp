@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fx/tzr_fx.h"
-#include "pixel/tzr_func.h"
+#include "pixel/stream_compression.h"
 #include "platform/errors.h"
 #include "platform/interruption.h"
 #include "texture/texture_payload.h"

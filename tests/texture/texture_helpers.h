@@ -10,11 +10,10 @@
 #include "pixel/tzr_bitmap.h"
 #include "platform/memory_stream.h"
 #include "platform/thread.h"
+#include "support/byte_streams.h"
 #include "support/pixels.h"
 
 namespace tbt::testing {
-
-using Bytes = std::vector<uint8_t>;
 
 // A w x h buffer of reproducible pseudo-random bytes.
 inline void FillPattern(TBT& b, int32_t w, int32_t h, uint32_t seed) {
@@ -32,14 +31,6 @@ inline void Append(Bytes& a, const uint8_t* p, size_t n) {
   const size_t old = a.size();
   a.resize(old + n);
   if (n > 0) std::memcpy(a.data() + old, p, n);
-}
-
-inline Bytes Content(const MemoryStream& s) { return Bytes(s.Data(), s.Data() + s.Size()); }
-
-inline MemoryStream StreamOf(const Bytes& bytes) {
-  MemoryStream s;
-  s.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  return s;
 }
 
 // Runs the synchronous calls of the workers, as the main loop does, until

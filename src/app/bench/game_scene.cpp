@@ -68,7 +68,6 @@ bool BenchCore::WaitForModel() {
 void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t SaveFrame) {
   TBT ResultBuf, LightBuf, BumpBuf, ColorBuf, LightGreen, Lamp, LightRed, LampDark;
   TZRTexture Brick, Hose, Panel;
-  TBTFX Fx;
 
   // Set-up, not timed.
   AnnouncePhase("loading the assets");
@@ -82,7 +81,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
   LoadAsset(Lamp, AssetFolder + kLampFile);
   LoadAsset(LightRed, AssetFolder + kLightRedFile);
   LampDark.Assign(Lamp);
-  Fx.ScaleBrightness(LampDark, 0.5);
+  TBTFX::ScaleBrightness(LampDark, 0.5);
   LoadAsset(Brick, AssetFolder + kBrickFile);
   Brick.BumpContrast = 16;
   Brick.BumpNoise = 4;
@@ -113,10 +112,10 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
     // Light: four additive light sprites, two of them moving.
     LightBuf.Fill(0);
     const int32_t off = static_cast<int32_t>(int64_t{f} * W / NumFrames);
-    Fx.AddImage(LightBuf, LightGreen, off + 24, 24, false);
-    Fx.AddImage(LightBuf, LightRed, W - off - rw - 24, H - rh - 24, false);
-    Fx.AddImage(LightBuf, LampDark, -24, H - lh + 7, false);
-    Fx.AddImage(LightBuf, Lamp, W - lw + 32, -32, false);
+    TBTFX::AddImage(LightBuf, LightGreen, off + 24, 24, false);
+    TBTFX::AddImage(LightBuf, LightRed, W - off - rw - 24, H - rh - 24, false);
+    TBTFX::AddImage(LightBuf, LampDark, -24, H - lh + 7, false);
+    TBTFX::AddImage(LightBuf, Lamp, W - lw + 32, -32, false);
 
     // Bump: the brick wall's offsets, then the objects'.
     BumpBuf.Fill(0);
@@ -129,7 +128,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
     // Colour: the darkened wall, then the objects at full brightness.
     ColorBuf.Fill(0);
     TileOver(W, H, brickColor, [&](int32_t x, int32_t y) { brickColor.Draw(ColorBuf, x, y); });
-    Fx.ScaleBrightness(ColorBuf, 0.7);
+    TBTFX::ScaleBrightness(ColorBuf, 0.7);
     Hose.ColorMap().DrawAlphaMMX(ColorBuf, 124, 0);
     Panel.ColorMap().DrawAlphaMMX(ColorBuf, 96, H - PH + 64);
     Panel.ColorMap().DrawAlphaMMX(ColorBuf, 324, H - PH + 32);
@@ -147,8 +146,8 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
     }
 
     // Lighting through the bump offsets, then the colours on top.
-    Fx.ApplyBumpLight(ResultBuf, BumpBuf, LightBuf);
-    Fx.AddImageSaturated(ResultBuf, ColorBuf, 0, 0);
+    TBTFX::ApplyBumpLight(ResultBuf, BumpBuf, LightBuf);
+    TBTFX::AddImageSaturated(ResultBuf, ColorBuf, 0, 0);
     const int64_t now = counter_.Now();
     frameTicks.push_back(now - frameStart);
     frameStart = now;

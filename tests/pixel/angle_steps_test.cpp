@@ -1,6 +1,6 @@
-// Unit tzr_func, angle helpers: the sine table, sine and cosine by step,
-// radians to steps and Max, with their worked examples.
-#include "pixel/tzr_func.h"
+// Angles in steps: the sine table, sine and cosine by step and radians to
+// steps, with known values and the extremes of their ranges.
+#include "pixel/angle_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(SineTable, HoldsTheFirstQuarterInSinglePrecision) {
   }
 }
 
-TEST(SinSteps, SpecificationExamples) {
+TEST(SinSteps, KnownValues) {
   EXPECT_EQ(0.0f, SinSteps(0));
   EXPECT_EQ(T[128], SinSteps(128));
   EXPECT_EQ(T[255], SinSteps(256));  // 0.9999812, not 1
@@ -46,7 +46,7 @@ TEST(SinSteps, SpecificationExamples) {
   EXPECT_EQ(-T[211], SinSteps(-300));
 }
 
-TEST(SinSteps, MirrorsEveryQuarterAsSpecified) {
+TEST(SinSteps, MirrorsTheTableIntoEveryQuarter) {
   for (int32_t s = -4096; s <= 4096; ++s) {
     const int32_t r = std::abs(s) % 1024;
     float magnitude;
@@ -74,10 +74,12 @@ TEST(CosSteps, IsTheSineAQuarterLater) {
   EXPECT_EQ(SinSteps(-44), CosSteps(-300));
   EXPECT_EQ(-T[44], CosSteps(-300));
   for (int32_t s = -2048; s <= 2048; ++s) ASSERT_EQ(SinSteps(s + 256), CosSteps(s)) << s;
-  CosSteps(INT32_MAX);  // wraps around, defined
+  // INT32_MAX + 256 wraps to INT32_MIN + 255, whose magnitude lies 769
+  // steps into a turn: entry 254, where 1023 + 256 steps give entry 255.
+  EXPECT_EQ(T[254], CosSteps(INT32_MAX));
 }
 
-TEST(RadToSteps, SpecificationExamples) {
+TEST(RadToSteps, KnownValues) {
   EXPECT_EQ(0x4322F983u, std::bit_cast<uint32_t>(kStepsPerRadian));
   EXPECT_EQ(163, RadToSteps(1.0f));
   EXPECT_EQ(81, RadToSteps(0.5f));
@@ -105,13 +107,6 @@ TEST(RadToSteps, HugeAndNonFiniteAnglesAreDefined) {
   const int32_t big = RadToSteps(1099511627776.0f);
   EXPECT_EQ(static_cast<int32_t>((uint64_t{10680707} << 24) & 0xFFFFFFFFu), big);
   EXPECT_EQ(0, big % 1024);
-}
-
-TEST(Max, PrefersTheFirstWhenEqual) {
-  EXPECT_EQ(3, Max(3, -5));
-  EXPECT_EQ(64, Max(40, 64));
-  EXPECT_EQ(-1, Max(-1, -1));
-  EXPECT_EQ(INT32_MAX, Max(INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
