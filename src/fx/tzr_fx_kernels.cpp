@@ -3,6 +3,7 @@
 #include "fx/tzr_fx_kernels.h"
 
 #include <climits>
+#include <utility>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "fx/tzr_fx_kernels.cpp"
@@ -20,26 +21,37 @@ using IndexVec = hn::Vec<IndexTag>;
 
 // byte = table[byte] for all four bytes. The table is held as sixteen
 // 16-entry slices: the high nibble of a byte picks the slice by comparison,
-// the low nibble the entry by a byte shuffle.
+// the low nibble the entry by a byte shuffle. The slices come as separate
+// arguments (vectors may not form arrays on every target) and stay in
+// registers across the pixels.
+template <class... Slices>
+HWY_INLINE void ApplyCurveSlices(uint8_t* pixels, size_t count, ByteVec first, Slices... rest) {
+  const ByteTag d8;
+  const ByteVec lowNibble = hn::Set(d8, 0x0F);
+  MapRow(pixels, pixels, count, [&](PixelVec v) {
+    const ByteVec bytes = hn::BitCast(d8, v);
+    const ByteVec lo = hn::And(bytes, lowNibble);
+    const ByteVec hi = hn::AndNot(lowNibble, bytes);
+    ByteVec out = hn::TableLookupBytes(first, lo);
+    uint8_t high = 0;
+    ((high += 16, out = hn::IfThenElse(hn::Eq(hi, hn::Set(d8, high)), hn::TableLookupBytes(rest, lo), out)), ...);
+    return hn::BitCast(PixelTag(), out);
+  });
+}
+
+template <size_t... K>
+HWY_INLINE void ApplyCurveTable(uint8_t* pixels, size_t count, const uint8_t* table, std::index_sequence<K...>) {
+  const ByteTag d8;
+  ApplyCurveSlices(pixels, count, hn::LoadDup128(d8, table + 16 * K)...);
+}
+
 void ApplyCurvePixelsT(uint8_t* pixels, size_t count, const uint8_t* table) {
 #if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
   // The portable targets emulate every byte shuffle lane by lane; plain
   // lookups are hundreds of times faster there.
   for (size_t i = 0; i < 4 * count; ++i) pixels[i] = table[pixels[i]];
 #else
-  const ByteTag d8;
-  ByteVec slices[16];
-  for (size_t k = 0; k < 16; ++k) slices[k] = hn::LoadDup128(d8, table + 16 * k);
-  const ByteVec lowNibble = hn::Set(d8, 0x0F);
-  MapRow(pixels, pixels, count, [&](PixelVec v) {
-    const ByteVec bytes = hn::BitCast(d8, v);
-    const ByteVec lo = hn::And(bytes, lowNibble);
-    const ByteVec hi = hn::AndNot(lowNibble, bytes);
-    ByteVec out = hn::TableLookupBytes(slices[0], lo);
-    for (size_t k = 1; k < 16; ++k)
-      out = hn::IfThenElse(hi == hn::Set(d8, static_cast<uint8_t>(16 * k)), hn::TableLookupBytes(slices[k], lo), out);
-    return hn::BitCast(PixelTag(), out);
-  });
+  ApplyCurveTable(pixels, count, table, std::make_index_sequence<16>());
 #endif
 }
 
@@ -129,7 +141,7 @@ void BumpLightRowsT(const kernels::BumpLightArea& a) {
       const IndexVec dx = hn::ShiftRight<24>(hn::ShiftLeft<24>(b));
       const IndexVec dy = hn::ShiftRight<24>(hn::ShiftLeft<16>(b));
       const IndexVec sx = hn::Add(xs, dx), sy = hn::Add(yv, dy);
-      const auto inside = hn::And(hn::And(sx > zero, sx < w), hn::And(sy > zero, sy < h));
+      const auto inside = hn::And(hn::And(hn::Gt(sx, zero), hn::Lt(sx, w)), hn::And(hn::Gt(sy, zero), hn::Lt(sy, h)));
       const PixelVec l = LoadLight(light, lightStride, hn::IfThenElseZero(inside, dy), hn::IfThenElse(inside, sx, xs));
       const PixelVec brighter = hn::BitCast(d, hn::Max(hn::BitCast(d8, res), hn::BitCast(d8, l)));
       return hn::Or(hn::And(brighter, rgb), hn::AndNot(rgb, res));
@@ -181,7 +193,7 @@ void BumpSlopesT(const uint8_t* heights, uint8_t* map, int32_t width, int32_t he
       const PixelVec dx = hn::And(hn::Sub(hn::LoadU(d, row1 + x), hn::LoadU(d, row1 + x + 2)), low);
       const PixelVec dy = hn::And(hn::Sub(hn::LoadU(d, row + x + 1), hn::LoadU(d, row2 + x + 1)), low);
       const PixelVec alpha = hn::And(hn::LoadU(d, out + x), alphaMask);
-      hn::StoreU(hn::IfThenZeroElse(alpha == hn::Zero(d), hn::Or(hn::Or(dx, hn::ShiftLeft<8>(dy)), alpha)), d, out + x);
+      hn::StoreU(hn::IfThenZeroElse(hn::Eq(alpha, hn::Zero(d)), hn::Or(hn::Or(dx, hn::ShiftLeft<8>(dy)), alpha)), d, out + x);
     }
     // The rest of the row, the two wrapping columns included.
     for (; x < w; ++x) {

@@ -23,7 +23,7 @@ HWY_INLINE PixelVec AlphaOf(PixelVec s) { return hn::ShiftRight<24>(s); }
 template <class Op>
 HWY_INLINE PixelVec WhereSourceAlpha(PixelVec s, PixelVec d, const Op& op) {
   const PixelTag d32;
-  const auto shows = s > hn::Set(d32, 0x00FFFFFFu);
+  const auto shows = hn::Gt(s, hn::Set(d32, 0x00FFFFFFu));
   if (hn::AllFalse(d32, shows)) return d;
   return hn::IfThenElse(shows, op(s, d), d);
 }
@@ -68,7 +68,7 @@ HWY_INLINE PixelVec ScaledAlphaInLowBytes(PixelVec s, hn::Vec<hn::Repartition<ui
 // (transparent sprite areas).
 HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights) {
   const PixelTag d32;
-  const auto weighted = weights != hn::Zero(d32);
+  const auto weighted = hn::Ne(weights, hn::Zero(d32));
   if (hn::AllFalse(d32, weighted)) return d;
   const hn::Repartition<uint16_t, PixelTag> d16;
   const auto w = hn::BitCast(d16, weights);
@@ -87,34 +87,13 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights
 // Computed as one pairwise multiply-add per 16-bit lane of interleaved
 // (s - 128, d - 128) bytes with (w, 255 - w) weights, plus 128 * 255: the
 // same sum, which never leaves int16 before the bias is added.
-// Make one per kernel call: its constants then stay in registers across the
-// rows instead of being rebuilt for every vector.
-class SumShiftBlend {
- public:
-  SumShiftBlend()
-      : bias_(hn::Set(du8_, 0x80)),
-        complement_(hn::LoadDup128(du8_, kComplement)),
-        lowerWeights_(hn::LoadDup128(du8_, kLowerWeights)),
-        upperWeights_(hn::LoadDup128(du8_, kUpperWeights)),
-        offset_(hn::Set(du16_, 128 * 255)) {}
-
-  HWY_INLINE PixelVec operator()(PixelVec s, PixelVec d) const {
-    const hn::Repartition<int8_t, PixelTag> di8;
-    const hn::Repartition<int16_t, PixelTag> di16;
-    const auto s8 = hn::BitCast(du8_, s);
-    const auto sx = hn::Xor(s8, bias_), dx = hn::Xor(hn::BitCast(du8_, d), bias_);
-    const auto wLower = hn::Xor(hn::TableLookupBytesOr0(s8, lowerWeights_), complement_);
-    const auto wUpper = hn::Xor(hn::TableLookupBytesOr0(s8, upperWeights_), complement_);
-    const auto vLower = hn::BitCast(di8, hn::InterleaveLower(du8_, sx, dx));
-    const auto vUpper = hn::BitCast(di8, hn::InterleaveUpper(du8_, sx, dx));
-    const auto sumLower = hn::Add(hn::BitCast(du16_, MulAddBytePairs(di16, wLower, vLower)), offset_);
-    const auto sumUpper = hn::Add(hn::BitCast(du16_, MulAddBytePairs(di16, wUpper, vUpper)), offset_);
-    return hn::BitCast(PixelTag(), PackBlocksU16(du8_, hn::ShiftRight<8>(sumLower), hn::ShiftRight<8>(sumUpper)));
-  }
-
- private:
-  using ByteTag = hn::Repartition<uint8_t, PixelTag>;
-  using WordTag = hn::Repartition<uint16_t, PixelTag>;
+// The constants are loop-invariant: once inlined into a kernel's row loop
+// they are built once per call and stay in registers.
+HWY_INLINE PixelVec SumShiftBlend(PixelVec s, PixelVec d) {
+  const hn::Repartition<uint8_t, PixelTag> du8;
+  const hn::Repartition<uint16_t, PixelTag> du16;
+  const hn::Repartition<int8_t, PixelTag> di8;
+  const hn::Repartition<int16_t, PixelTag> di16;
   // The weights for the (s, d) byte pairs that InterleaveLower and
   // InterleaveUpper make of the pixels in the lower (0, 1) and the upper
   // (2, 3) half of every 128-bit block. The shuffle puts the pixel's alpha
@@ -136,11 +115,19 @@ class SumShiftBlend {
                                                           15, 15, 15, 15, 15, 15, 0x80, 0x80};
   HWY_ALIGN static constexpr uint8_t kComplement[16] = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
                                                         0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
-  static constexpr ByteTag du8_{};
-  static constexpr WordTag du16_{};
-  hn::Vec<ByteTag> bias_, complement_, lowerWeights_, upperWeights_;
-  hn::Vec<WordTag> offset_;
-};
+  const auto bias = hn::Set(du8, 0x80);
+  const auto complement = hn::LoadDup128(du8, kComplement);
+  const auto offset = hn::Set(du16, 128 * 255);
+  const auto s8 = hn::BitCast(du8, s);
+  const auto sx = hn::Xor(s8, bias), dx = hn::Xor(hn::BitCast(du8, d), bias);
+  const auto wLower = hn::Xor(hn::TableLookupBytesOr0(s8, hn::LoadDup128(du8, kLowerWeights)), complement);
+  const auto wUpper = hn::Xor(hn::TableLookupBytesOr0(s8, hn::LoadDup128(du8, kUpperWeights)), complement);
+  const auto vLower = hn::BitCast(di8, hn::InterleaveLower(du8, sx, dx));
+  const auto vUpper = hn::BitCast(di8, hn::InterleaveUpper(du8, sx, dx));
+  const auto sumLower = hn::Add(hn::BitCast(du16, MulAddBytePairs(di16, wLower, vLower)), offset);
+  const auto sumUpper = hn::Add(hn::BitCast(du16, MulAddBytePairs(di16, wUpper, vUpper)), offset);
+  return hn::BitCast(PixelTag(), PackBlocksU16(du8, hn::ShiftRight<8>(sumLower), hn::ShiftRight<8>(sumUpper)));
+}
 
 }  // namespace tbt::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

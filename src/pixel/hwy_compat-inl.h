@@ -50,10 +50,22 @@ HWY_INLINE hn::Vec<DU8> PackBlocksU16(DU8 du8, VU16 lo, VU16 hi) {
   (void)du8;
   return hn::Vec<DU8>{TBT_X86_OP(packus_epi16)(lo.raw, hi.raw)};
 #else
-  static_assert(hn::MaxLanes(DU8()) <= 16, "the portable form packs one block per vector");
   const hn::Repartition<uint16_t, DU8> du16;
   const auto limit = hn::Set(du16, 255);
-  return hn::ConcatEven(du8, hn::BitCast(du8, hn::Min(hi, limit)), hn::BitCast(du8, hn::Min(lo, limit)));
+  const auto loBytes = hn::BitCast(du8, hn::Min(lo, limit)), hiBytes = hn::BitCast(du8, hn::Min(hi, limit));
+  if constexpr (hn::MaxLanes(DU8()) <= 16) {
+    // One block per vector: its even bytes are the lanes' low bytes.
+    return hn::ConcatEven(du8, hiBytes, loBytes);
+  } else {
+    // Each block's even bytes into its lower half, then the lower halves of
+    // lo's and hi's blocks side by side.
+    const hn::Repartition<uint64_t, DU8> du64;
+    HWY_ALIGN static constexpr uint8_t kEvenBytes[16] = {0,    2,    4,    6,    8,    10,   12,   14,
+                                                         0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    const auto evens = hn::LoadDup128(du8, kEvenBytes);
+    return hn::BitCast(du8, hn::InterleaveLower(du64, hn::BitCast(du64, hn::TableLookupBytesOr0(loBytes, evens)),
+                                                hn::BitCast(du64, hn::TableLookupBytesOr0(hiBytes, evens))));
+  }
 #endif
 }
 

@@ -50,10 +50,9 @@ void DrawAlphaMaxRowsT(const PixelRows& rows) {
   const PixelTag d32;
   const hn::Repartition<uint8_t, PixelTag> d8;
   const PixelVec alphaByte = hn::Set(d32, 0xFF000000u);
-  const SumShiftBlend blend;
   BlendRows(rows, [&](PixelVec s, PixelVec d) {
     return WhereSourceAlpha(s, d, [&](PixelVec s, PixelVec d) {
-      const auto blended = hn::BitCast(d8, blend(s, d));
+      const auto blended = hn::BitCast(d8, SumShiftBlend(s, d));
       return hn::BitCast(d32, hn::Max(blended, hn::BitCast(d8, hn::And(s, alphaByte))));
     });
   });
@@ -85,7 +84,7 @@ void GatherPixelsKeyedT(const uint32_t* row, const int32_t* index, uint32_t* out
   const PixelTag d;
   const PixelVec rgb = hn::Set(d, 0x00FFFFFFu);
   const PixelVec k = hn::Set(d, key & 0x00FFFFFFu);
-  GatherRow(row, index, out, count, [&](PixelVec s, PixelVec o) { return hn::IfThenElse(hn::And(s, rgb) == k, o, s); });
+  GatherRow(row, index, out, count, [&](PixelVec s, PixelVec o) { return hn::IfThenElse(hn::Eq(hn::And(s, rgb), k), o, s); });
 }
 
 // Samples outside the source count as alpha 0: their lanes gather pixel 0
@@ -97,11 +96,11 @@ HWY_INLINE PixelVec BlendRotated(const uint32_t* src, PixelVec sw, PixelVec sh, 
   const hn::RebindToSigned<PixelTag> di;
   const hn::Rebind<float, PixelTag> df;
   const auto limit = hn::Set(df, 2147483648.0f);
-  const auto inRange = hn::And(hn::And(sx >= hn::Zero(df), sx < limit), hn::And(sy >= hn::Zero(df), sy < limit));
+  const auto inRange = hn::And(hn::And(hn::Ge(sx, hn::Zero(df)), hn::Lt(sx, limit)), hn::And(hn::Ge(sy, hn::Zero(df)), hn::Lt(sy, limit)));
   const auto ix = hn::ConvertTo(di, hn::IfThenElseZero(inRange, sx));
   const auto iy = hn::ConvertTo(di, hn::IfThenElseZero(inRange, sy));
   const auto inside = hn::And(hn::RebindMask(du, inRange),
-                              hn::RebindMask(du, hn::And(ix < hn::BitCast(di, sw), iy < hn::BitCast(di, sh))));
+                              hn::RebindMask(du, hn::And(hn::Lt(ix, hn::BitCast(di, sw)), hn::Lt(iy, hn::BitCast(di, sh)))));
   const auto index = hn::IfThenElseZero(hn::RebindMask(di, inside), hn::Add(hn::Mul(iy, hn::BitCast(di, sw)), ix));
   const PixelVec s = hn::IfThenElseZero(inside, hn::GatherIndex(du, src, index));
   const PixelVec blended = BlendSeparateShifts(s, d, AlphaInLowBytes(s));

@@ -51,7 +51,7 @@ HWY_INLINE PixelVec PixelsFromBgr24Words(PixelVec words) {
   const auto word = hn::Add(hn::Mul(hn::ShiftRight<2>(lane), hn::Set(di, 3)), hn::Min(hn::And(lane, hn::Set(di, 3)), hn::Set(di, 2)));
   const auto placed = hn::TableLookupLanes(words, hn::IndicesFromVec(d, word));
   const PixelVec rgb = hn::BitCast(d, hn::TableLookupBytesOr0(hn::BitCast(d8, placed), hn::LoadDup128(d8, kToRgb0)));
-  return hn::Or(rgb, hn::IfThenZeroElse(rgb == hn::Set(d, 0x000000FFu), hn::Set(d, 0xFF000000u)));
+  return hn::Or(rgb, hn::IfThenZeroElse(hn::Eq(rgb, hn::Set(d, 0x000000FFu)), hn::Set(d, 0xFF000000u)));
 }
 
 // A vector of n pixels reads 4n bytes of which it uses 3n: whole vectors run
@@ -79,7 +79,7 @@ void DrawTransparentRowsT(const PixelRows& rows, uint32_t key) {
   const PixelTag d;
   const PixelVec rgb = hn::Set(d, 0x00FFFFFFu);
   const PixelVec k = hn::Set(d, key & 0x00FFFFFFu);
-  CopyRowsWhere(rows, [&](PixelVec s) { return hn::And(s, rgb) != k; });
+  CopyRowsWhere(rows, [&](PixelVec s) { return hn::Ne(hn::And(s, rgb), k); });
 }
 
 void DrawAlphaRowsT(const PixelRows& rows) {
@@ -94,8 +94,7 @@ void DrawAlphaRangeRowsT(const PixelRows& rows, uint8_t opacity) {
 
 // a = 0 leaves the pixel alone; otherwise the sum blend (SumShiftBlend).
 void DrawAlphaMMXRowsT(const PixelRows& rows) {
-  const SumShiftBlend blend;
-  BlendRows(rows, [&](PixelVec s, PixelVec d) { return WhereSourceAlpha(s, d, blend); });
+  BlendRows(rows, [](PixelVec s, PixelVec d) { return WhereSourceAlpha(s, d, SumShiftBlend); });
 }
 
 }  // namespace tbt::HWY_NAMESPACE

@@ -28,7 +28,7 @@ HWY_INLINE OffsetVec ScaleOffset(OffsetVec v, OffsetVec k, OffsetVec low) {
   const OffsetTag d;
   const OffsetVec product = hn::Max(hn::Sub(hn::Mul(hn::Abs(v), k), low), hn::Zero(d));
   const OffsetVec q = hn::ShiftRight<23>(hn::Mul(product, hn::Set(d, 0x8081)));
-  return hn::IfThenElse(v < hn::Zero(d), hn::Neg(q), q);
+  return hn::IfThenElse(hn::Lt(v, hn::Zero(d)), hn::Neg(q), q);
 }
 
 void MaskOffsetsRowT(const uint8_t* heights, uint8_t* offsets, size_t count) {
@@ -39,15 +39,15 @@ void MaskOffsetsRowT(const uint8_t* heights, uint8_t* offsets, size_t count) {
     // The bit of k that decides low(k): 4, 2 or 1 by k's top set bit of the
     // three, none below 32.
     const OffsetVec top = hn::ShiftRight<5>(k);
-    const OffsetVec bit = hn::IfThenElse(top > hn::Set(d, 3), hn::Set(d, 4),
-                                         hn::IfThenElse(top > hn::Set(d, 1), hn::Set(d, 2), top));
-    const OffsetVec low = hn::IfThenElseZero(hn::And(k, bit) == hn::Zero(d), hn::Set(d, 1));
+    const OffsetVec bit = hn::IfThenElse(hn::Gt(top, hn::Set(d, 3)), hn::Set(d, 4),
+                                         hn::IfThenElse(hn::Gt(top, hn::Set(d, 1)), hn::Set(d, 2), top));
+    const OffsetVec low = hn::IfThenElseZero(hn::Eq(hn::And(k, bit), hn::Zero(d)), hn::Set(d, 1));
     const OffsetVec x = ScaleOffset(hn::ShiftRight<24>(hn::ShiftLeft<24>(gi)), k, low);
     const OffsetVec y = ScaleOffset(hn::ShiftRight<24>(hn::ShiftLeft<16>(gi)), k, low);
     const OffsetVec byte = hn::Set(d, 0xFF);
     const OffsetVec masked = hn::Or(hn::And(gi, hn::Set(d, static_cast<int32_t>(0xFFFF0000u))),
                                     hn::Or(hn::And(x, byte), hn::ShiftLeft<8>(hn::And(y, byte))));
-    return hn::BitCast(PixelTag(), hn::IfThenZeroElse(k == hn::Zero(d), masked));
+    return hn::BitCast(PixelTag(), hn::IfThenZeroElse(hn::Eq(k, hn::Zero(d)), masked));
   });
 }
 
