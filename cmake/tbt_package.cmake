@@ -10,6 +10,7 @@ set(TBT_PUBLIC_HEADERS
     platform/bitmap.h platform/counter.h platform/errors.h platform/executable_folder.h platform/line_list.h
     platform/machine_facts.h platform/memory_stream.h platform/numeric.h platform/owned_list.h
     platform/png_writer.h platform/processor_name.h platform/random.h platform/thread.h
+    platform/x87_extended.h
   tbt_pixel pixel/simd_target.h pixel/tzr_bitmap.h pixel/angle_steps.h pixel/stream_compression.h
   tbt_fx fx/tzr_fx.h
   tbt_texture texture/local_clock.h texture/tdd_zrmodel.h texture/tzr_tzrexture.h texture/tzr_zrtexture_list.h
@@ -46,7 +47,13 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tbtConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/tbtConfig.cmake INSTALL_DESTINATION ${TBT_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/tbtConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/tbtConfig.cmake ${PROJECT_BINARY_DIR}/tbtConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/FindMPFR.cmake
         DESTINATION ${TBT_CMAKE_DIR})
+# Where extended precision is emulated, programs link MPFR too.
+set(TBT_PC_REQUIRES "libhwy zlib")
+if(NOT TBT_NATIVE_X87_EXTENDED)
+  string(APPEND TBT_PC_REQUIRES " mpfr")
+endif()
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tbt.pc.in ${PROJECT_BINARY_DIR}/tbt.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tbt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

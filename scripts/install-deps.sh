@@ -13,6 +13,7 @@ packages=(
   xvfb xauth libxcb1-dev xdotool xclip x11-apps netpbm
   clang-14 libclang-rt-14-dev
   python3
+  libmpfr-dev
 )
 
 missing=()

@@ -12,8 +12,8 @@ std::array<float, 256> BuildSineTable() {
   std::array<float, 256> table{};
   // pi in extended precision; i * pi / 512 and its sine in extended, then
   // rounded once to single.
-  constexpr Extended kPi = 3.141592653589793238462643383279502884L;
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<float>(std::sin(static_cast<Extended>(i) * kPi / 512));
+  const Extended pi = ExtendedPi();
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<float>(Sin(static_cast<Extended>(i) * pi / 512));
   return table;
 }
 
@@ -25,11 +25,11 @@ __attribute__((init_priority(101))) const std::array<float, 256> SineTable = Bui
 
 int32_t RadToSteps(float x) {
   const Extended product = static_cast<Extended>(kStepsPerRadian) * static_cast<Extended>(x);
-  if (!std::isfinite(product)) return 0;
+  if (!IsFinite(product)) return 0;
   // Halves to even (the default rounding mode). The rounded value is an
   // integer held exactly; reducing it modulo 2^32 is exact as well.
-  const Extended rounded = std::fmod(std::nearbyint(product), 4294967296.0L);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(rounded)));
+  const Extended rounded = Remainder(NearestEven(product), Extended(4294967296.0));
+  return static_cast<int32_t>(static_cast<uint32_t>(Trunc(rounded)));
 }
 
 float SinSteps(int32_t s) {

@@ -98,9 +98,9 @@ void TBT::DrawAlphaRange(TBT& Dest, int32_t X, int32_t Y, double Opacity) const 
 }
 
 uint8_t OpacityFactor(double Opacity) {
-  const Extended product = std::trunc(static_cast<Extended>(Opacity) * 255);
-  if (!(std::fabs(product) < 0x1p62L)) return 0;
-  return static_cast<uint8_t>(static_cast<int64_t>(product) & 0xFF);
+  const Extended product = Truncated(static_cast<Extended>(Opacity) * 255);
+  if (!(Abs(product) < Extended(0x1p62))) return 0;
+  return static_cast<uint8_t>(Trunc(product) & 0xFF);
 }
 
 }  // namespace tbt

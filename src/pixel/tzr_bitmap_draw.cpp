@@ -161,7 +161,7 @@ void TBT::DrawRotated(TBT& Dest, int32_t X, int32_t Y, int32_t CX, int32_t CY, d
 
   // Where source pixel (0, 0) lands when the source, turned about (CX, CY)
   // by the exact angle, has that centre at (X, Y).
-  const Extended theta = Angle, sinT = std::sin(theta), cosT = std::cos(theta);
+  const Extended theta = Angle, sinT = Sin(theta), cosT = Cos(theta);
   const Extended cx = CX, cy = CY;
   const int64_t x0 = X + Round(cy * sinT - cx * cosT);
   const int64_t y0 = Y + Round(-cx * sinT - cy * cosT);

@@ -1,19 +1,42 @@
 // Rounding as the library's formulas use it: Round sends halves to the even
-// neighbour, Trunc cuts toward zero. "Extended precision" is long double,
-// 80-bit on x86-64 Linux.
+// neighbour, Trunc cuts toward zero. "Extended precision" is x87's format
+// (64-bit significand, every operation rounded once to nearest even): long
+// double on x86-64, and X87Extended (MPFR) where long double is another
+// format, such as aarch64's 113-bit one.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
+
+#define TBT_NATIVE_X87_EXTENDED (LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381)
+#if !TBT_NATIVE_X87_EXTENDED
+#include "platform/x87_extended.h"
+#endif
 
 #include "platform/errors.h"
 
 namespace tbt {
 
+#if TBT_NATIVE_X87_EXTENDED
 using Extended = long double;
 
+// The operations of <cmath> that the library uses, named as X87Extended's.
+inline Extended Truncated(Extended x) { return std::trunc(x); }
+inline Extended NearestEven(Extended x) { return std::nearbyint(x); }  // the default rounding mode
+inline Extended Remainder(Extended x, Extended y) { return std::fmod(x, y); }
+inline Extended Sin(Extended x) { return std::sin(x); }
+inline Extended Cos(Extended x) { return std::cos(x); }
+inline Extended Abs(Extended x) { return std::fabs(x); }
+inline bool IsFinite(Extended x) { return std::isfinite(x); }
+inline Extended ExtendedPi() { return std::numbers::pi_v<long double>; }
 inline int64_t Round(Extended x) { return static_cast<int64_t>(std::nearbyint(x)); }
 inline int64_t Trunc(Extended x) { return static_cast<int64_t>(std::trunc(x)); }
+#else
+using Extended = X87Extended;
+inline Extended ExtendedPi() { return X87Extended::Pi(); }
+#endif
 
 // Trunc(a / b) * b + b, the quotient in floating point: for a >= 0 and b > 0
 // the smallest multiple of b above a. b = 0 raises "Floating point division

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numbers>
 #include <string>
 
 #include "fx/tzr_fx.h"
@@ -106,7 +105,7 @@ void RotationFrameRenderer::PrepareCentred(int32_t w, int32_t h) {
 }
 
 double RotationFrameRenderer::FrameAngle(int32_t f, int32_t Count) {
-  return static_cast<double>(Extended(f) * (2 * std::numbers::pi_v<Extended>) / Count);
+  return static_cast<double>(Extended(f) * (2 * ExtendedPi()) / Count);
 }
 
 void RotationFrameRenderer::Render(double Angle, TZRTexture& Frame) {

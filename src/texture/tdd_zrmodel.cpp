@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "platform/errors.h"
@@ -66,11 +65,11 @@ void TZRRotateModel::StepProgress(int32_t n) {
 }
 
 int32_t TZRRotateModel::FrameForAngle(double Angle) const {
-  const Extended i = std::trunc(Extended(FrameCount) * Angle / (2 * std::numbers::pi_v<Extended>));
+  const Extended i = Truncated(Extended(FrameCount) * Angle / (2 * ExtendedPi()));
   // Tested in extended precision, so that no angle (a NaN, a huge one) is
   // converted to an integer out of range.
   if (!(i >= 0) || i >= Frames.Count()) return 0;
-  const auto frame = static_cast<int32_t>(i);
+  const auto frame = static_cast<int32_t>(Trunc(i));
   return frame == FrameCount ? 0 : frame;
 }
 

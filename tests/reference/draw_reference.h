@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pixel/angle_steps.h"
+#include "platform/numeric.h"
 #include "reference/blit_reference.h"
 
 namespace tbt::reference {
@@ -59,17 +60,17 @@ struct StretchIndices {
 inline StretchIndices StretchAxisReference(int64_t size, int64_t target, int64_t pos, int64_t dest) {
   StretchIndices r;
   if (target < 1 || size < 1 || dest < 1 || pos >= dest || pos + target - 1 < 0) return r;
-  const long double ratio = static_cast<long double>(size) / static_cast<long double>(target);
+  const Extended ratio = static_cast<Extended>(size) / static_cast<Extended>(target);
   int64_t src0 = 0, vw = target;
   if (pos < 0) {
-    src0 = static_cast<int64_t>(std::trunc(ratio * static_cast<long double>(-pos)));
+    src0 = Trunc(ratio * static_cast<Extended>(-pos));
     vw = target + pos;
   } else {
     r.dst0 = pos;
   }
   if (pos + target - 1 >= dest) vw -= (pos + target - 1) - dest + 1;
   if (vw <= 0) return r;
-  const int64_t span = static_cast<int64_t>(std::trunc(ratio * static_cast<long double>(vw)));
+  const int64_t span = Trunc(ratio * static_cast<Extended>(vw));
   for (int64_t j = 0; j < vw; ++j) {
     const int64_t k = size <= target ? (j * span) / vw : (j * span + vw - 1) / vw;
     r.index.push_back(src0 + k);
@@ -103,11 +104,11 @@ inline void Stretched(const Image& src, Image& dst, int32_t X, int32_t Y, int32_
 // pixel's source coordinates advanced by single-precision additions.
 inline void Rotated(const Image& src, Image& dst, int32_t X, int32_t Y, int32_t CX, int32_t CY, double angle) {
   if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1 || !std::isfinite(angle)) return;
-  using E = long double;
-  const auto round = [](E v) { return static_cast<int64_t>(std::nearbyint(v)); };
+  using E = Extended;
+  const auto round = [](E v) { return Round(v); };
   const E th = angle;
-  const int64_t x0 = X + round(E(CY) * std::sin(th) - E(CX) * std::cos(th));
-  const int64_t y0 = Y + round(-E(CX) * std::sin(th) - E(CY) * std::cos(th));
+  const int64_t x0 = X + round(E(CY) * Sin(th) - E(CX) * Cos(th));
+  const int64_t y0 = Y + round(-E(CX) * Sin(th) - E(CY) * Cos(th));
   const int32_t t = RadToSteps(static_cast<float>(angle));
   const float c = CosSteps(t), s = SinSteps(t), c2 = CosSteps(t + 256), s2 = SinSteps(t + 256);
   const int64_t sw = src.width, sh = src.height;

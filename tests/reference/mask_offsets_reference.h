@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/numeric.h"
+
 namespace tbt::reference {
 
 // Offset byte v (signed) faded by coverage k: Trunc(v * m), m = k / 255 as a
 // double, the product taken exactly (extended precision).
 inline uint8_t FadedOffset(uint8_t v, uint8_t k) {
   const double m = k / 255.0;
-  return static_cast<uint8_t>(static_cast<int32_t>(std::trunc(static_cast<long double>(static_cast<int8_t>(v)) * m)));
+  return static_cast<uint8_t>(Trunc(Extended(static_cast<int8_t>(v)) * m));
 }
 
 // Offsets pixel g under heights alpha f: where either alpha is 0 all four

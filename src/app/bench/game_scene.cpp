@@ -2,7 +2,6 @@
 // scene run of many frames, and the export of one frame.
 #include <chrono>
 #include <cmath>
-#include <numbers>
 
 #include "app/bench/asset_folder.h"
 #include "app/bench/bench_core.h"
@@ -136,7 +135,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
 
     // Sprites: three draws each, in the order angle, x, y.
     for (int s = 0; s < 300; ++s) {
-      const double angle = static_cast<double>(Extended(Random(255)) / 255 * 2 * std::numbers::pi_v<Extended>);
+      const double angle = static_cast<double>(Extended(Random(255)) / 255 * 2 * ExtendedPi());
       const int32_t k = Model.FrameForAngle(angle);
       const int32_t x = Random(300) + W - 400;
       const int32_t y = Random(200);

@@ -12,7 +12,7 @@ namespace tbt {
 std::string FormatNum(double Value, int32_t Decimals) {
   const int places = Decimals < 0 ? 0 : Decimals;
   const Extended scaled = static_cast<Extended>(Value) * 10000;
-  if (!(std::fabs(scaled) < 0x1p62L)) {
+  if (!(Abs(scaled) < Extended(0x1p62))) {
     // Beyond the 64-bit range, or not a number: printed as it is.
     char buf[512];
     std::snprintf(buf, sizeof buf, "%.*f", places, Value);
@@ -47,9 +47,9 @@ std::string PixRateText(int64_t Rate) {
 }
 
 int64_t FillRate(int64_t Pixels, double Fps) {
-  const Extended fill = std::trunc(static_cast<Extended>(Pixels) * Fps);
+  const Extended fill = Truncated(static_cast<Extended>(Pixels) * Fps);
   if (fill >= static_cast<Extended>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
-  return static_cast<int64_t>(fill);
+  return Trunc(fill);
 }
 
 }  // namespace tbt
