@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -17,11 +19,33 @@ std::string ValueAfterColon(const std::string& line) {
   return colon == std::string::npos ? std::string() : line.substr(colon + 1);
 }
 
+// The first word of a small file, empty when it cannot be read.
+std::string FirstWord(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string word;
+  in >> word;
+  return word;
+}
+
+// The highest cpu*/cpufreq/scaling_cur_freq (kHz) in MHz.
+std::optional<double> CpufreqMhz(const std::string& cpuFolder) {
+  std::optional<double> highest;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(cpuFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 4 || name.rfind("cpu", 0) != 0 || !std::isdigit(static_cast<unsigned char>(name[3]))) continue;
+    std::istringstream value(FirstWord(entry.path() / "cpufreq" / "scaling_cur_freq"));
+    double khz = 0;
+    if (value >> khz && khz > 0) highest = std::max(highest.value_or(0), khz / 1000);
+  }
+  return highest;
+}
+
 }  // namespace
 
 int32_t ProcessorCount() { return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())); }
 
-std::vector<CacheSize> CacheSizes() {
+std::vector<CacheSize> CacheSizes(const std::string& cacheFolder) {
   struct Known {
     int level;
     const char* type;
@@ -37,6 +61,29 @@ std::vector<CacheSize> CacheSizes() {
     const long bytes = ::sysconf(k.name);
     if (bytes > 0) caches.push_back({k.level, k.type, bytes});
   }
+  if (caches.empty()) caches = CacheSizesFromSysfs(cacheFolder);
+  return caches;
+}
+
+// Types are written "Data", "Instruction", "Unified"; sizes "32K".
+std::vector<CacheSize> CacheSizesFromSysfs(const std::string& cacheFolder) {
+  std::vector<CacheSize> caches;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(cacheFolder, error)) {
+    if (entry.path().filename().string().rfind("index", 0) != 0) continue;
+    std::string type = FirstWord(entry.path() / "type");
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::istringstream size(FirstWord(entry.path() / "size"));
+    int32_t level = 0;
+    int64_t bytes = 0;
+    char unit = 0;
+    if (!(std::istringstream(FirstWord(entry.path() / "level")) >> level) || !(size >> bytes) || bytes <= 0) continue;
+    if (size >> unit) bytes <<= unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : 0;
+    caches.push_back({level, type, bytes});
+  }
+  std::sort(caches.begin(), caches.end(), [](const CacheSize& a, const CacheSize& b) {
+    return a.Level != b.Level ? a.Level < b.Level : a.Type < b.Type;
+  });
   return caches;
 }
 
@@ -63,7 +110,7 @@ std::optional<double> LoadAverage(const std::string& loadavgPath) {
   return std::nullopt;
 }
 
-std::optional<double> ProcessorMhz(const std::string& cpuinfoPath) {
+std::optional<double> ProcessorMhz(const std::string& cpuinfoPath, const std::string& cpuFolder) {
   std::ifstream in(cpuinfoPath);
   std::optional<double> highest;
   std::string line;
@@ -73,7 +120,7 @@ std::optional<double> ProcessorMhz(const std::string& cpuinfoPath) {
     double mhz = 0;
     if (value >> mhz && mhz > 0) highest = std::max(highest.value_or(0), mhz);
   }
-  return highest;
+  return highest ? highest : CpufreqMhz(cpuFolder);
 }
 
 }  // namespace tbt

@@ -18,9 +18,13 @@ struct CacheSize {
 
 // Logical processors the program may run on; at least 1.
 int32_t ProcessorCount();
-// The processor's caches as the C library knows them; the ones it does not
-// know are left out.
-std::vector<CacheSize> CacheSizes();
+// The processor's caches as the C library knows them (x86); where it knows
+// none (64-bit ARM), as Linux describes the first processor's in the given
+// sysfs folder. The ones neither knows are left out.
+std::vector<CacheSize> CacheSizes(const std::string& cacheFolder = "/sys/devices/system/cpu/cpu0/cache");
+// The caches of a sysfs cache folder (index*/level, type and size), by level
+// and type.
+std::vector<CacheSize> CacheSizesFromSysfs(const std::string& cacheFolder);
 // The system's name, release and machine, then the distribution's pretty
 // name from os-release when there is one, e.g. "Linux 6.1.0 x86_64 (Debian
 // GNU/Linux 12 (bookworm))".
@@ -28,7 +32,10 @@ std::string OperatingSystem(const std::string& osReleasePath = "/etc/os-release"
 // The load average over the last minute; none when it cannot be read.
 std::optional<double> LoadAverage(const std::string& loadavgPath = "/proc/loadavg");
 // The highest current clock of any processor, in MHz, from the "cpu MHz"
-// lines of cpuinfo; none where the system does not show it.
-std::optional<double> ProcessorMhz(const std::string& cpuinfoPath = "/proc/cpuinfo");
+// lines of cpuinfo, or where it has none (64-bit ARM) from the processors'
+// cpufreq/scaling_cur_freq files under cpuFolder; none where the system
+// shows neither.
+std::optional<double> ProcessorMhz(const std::string& cpuinfoPath = "/proc/cpuinfo",
+                                   const std::string& cpuFolder = "/sys/devices/system/cpu");
 
 }  // namespace tbt

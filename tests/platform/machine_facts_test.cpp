@@ -35,8 +35,29 @@ TEST(MachineFacts, ProcessorMhzIsTheHighestOfAllProcessorsOrNone) {
                                                  "cpu MHz\t\t: 3400.500\nprocessor\t: 2\ncpu MHz\t\t: 2000.0\n")
                                             .Path())
                                 .value_or(-1));
-  EXPECT_FALSE(ProcessorMhz(TextFile("processor\t: 0\nmodel name\t: X\n").Path()));
-  EXPECT_FALSE(ProcessorMhz("/nonexistent/cpuinfo"));
+  EXPECT_FALSE(ProcessorMhz(TextFile("processor\t: 0\nmodel name\t: X\n").Path(), "/nonexistent/cpu"));
+  EXPECT_FALSE(ProcessorMhz("/nonexistent/cpuinfo", "/nonexistent/cpu"));
+}
+
+// 64-bit ARM's cpuinfo has no clock: the highest processor's cpufreq then
+// (kHz); cpufreq's own folder is no processor.
+TEST(MachineFacts, ProcessorMhzFromCpufreqWhereCpuinfoHasNone) {
+  const std::string data = TBT_TEST_DATA_DIR "aarch64/";
+  EXPECT_DOUBLE_EQ(1500, ProcessorMhz(data + "cpuinfo_cortex_a72", data + "cpu").value_or(-1));
+  EXPECT_DOUBLE_EQ(3400.5, ProcessorMhz(TextFile("cpu MHz\t\t: 3400.500\n").Path(), data + "cpu").value_or(-1));
+}
+
+// Where the C library knows no cache sizes (64-bit ARM), Linux's sysfs.
+TEST(MachineFacts, CachesFromSysfsByLevelAndType) {
+  const std::vector<CacheSize> caches = CacheSizesFromSysfs(TBT_TEST_DATA_DIR "aarch64/cpu/cpu0/cache");
+  ASSERT_EQ(3u, caches.size());
+  const CacheSize want[] = {{1, "data", 32 * 1024}, {1, "instruction", 48 * 1024}, {2, "unified", 1024 * 1024}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(want[i].Level, caches[i].Level) << i;
+    EXPECT_EQ(want[i].Type, caches[i].Type) << i;
+    EXPECT_EQ(want[i].Bytes, caches[i].Bytes) << i;
+  }
+  EXPECT_TRUE(CacheSizesFromSysfs("/nonexistent/cache").empty());
 }
 
 TEST(MachineFacts, OperatingSystemAddsTheDistributionsPrettyName) {
