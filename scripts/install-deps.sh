@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   python3
   libmpfr-dev
+  g++-aarch64-linux-gnu qemu-user
 )
 
 missing=()

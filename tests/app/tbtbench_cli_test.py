@@ -2,7 +2,7 @@
 """tbtbench as a user runs it: JSON checked against its schema, saved results
 compared with a threshold, chart and frame files opened, CSV and Markdown read.
 
-Usage: tbtbench_cli_test.py TBTBENCH SCHEMA DATA_DIR ASSET_DIR
+Usage: tbtbench_cli_test.py TBTBENCH SCHEMA DATA_DIR ASSET_DIR [EMULATOR ARGS...]
 The standard library, with a validator for the schema keywords the schema
 uses, and netpbm's pngtopam to decode PNG files."""
 import csv
@@ -20,6 +20,8 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 TBTBENCH, SCHEMA, DATA, ASSETS = sys.argv[1:5]
+# A cross build's emulator, which runs tbtbench (nothing natively).
+EMULATOR = sys.argv[5:]
 BEFORE, AFTER = str(Path(DATA) / "result_before.json"), str(Path(DATA) / "result_after.json")
 
 
@@ -87,7 +89,7 @@ def read_png(path):
 
 
 def tbtbench(*args):
-    return subprocess.run([TBTBENCH, *args], capture_output=True, text=True, timeout=600)
+    return subprocess.run([*EMULATOR, TBTBENCH, *args], capture_output=True, text=True, timeout=600)
 
 
 class Cli(unittest.TestCase):

@@ -43,7 +43,8 @@ fs::path CommandLineInterrupt::folder_;
 TEST_F(CommandLineInterrupt, WhileTheWorkerRendersTheModel) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    ChildProcess cli(TBT_CLI, {"--progress", "--seed", "1", "--assets", folder_.string()});
+    const auto command = testing::BuiltProgram(TBT_CLI, {"--progress", "--seed", "1", "--assets", folder_.string()});
+    ChildProcess cli(command.Program, command.Args);
     ASSERT_TRUE(cli.WaitForOutput("Loading the sprite model: ", 120s)) << cli.Output();
     cli.Signal(signal);
     ExpectCleanEnd(cli, signal);
@@ -54,7 +55,8 @@ TEST_F(CommandLineInterrupt, WhileTheWorkerRendersTheModel) {
 }
 
 TEST_F(CommandLineInterrupt, WhileTheRunMeasures) {
-  ChildProcess cli(TBT_CLI, {"--progress", "--seed", "1", "--assets", TBT_TEST_ASSET_DIR});
+  const auto command = testing::BuiltProgram(TBT_CLI, {"--progress", "--seed", "1", "--assets", TBT_TEST_ASSET_DIR});
+  ChildProcess cli(command.Program, command.Args);
   ASSERT_TRUE(cli.WaitForOutput("Test 1:", 120s)) << cli.Output();
   cli.Signal(SIGINT);
   ExpectCleanEnd(cli, SIGINT);

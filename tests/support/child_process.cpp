@@ -23,6 +23,26 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+Command BuiltProgram(const std::string& Path, const std::vector<std::string>& Args) {
+  // The emulator's command line, its words separated by '|' (empty natively).
+  const std::string emulator = TBT_TEST_EMULATOR;
+  Command command{Path, {}};
+  if (!emulator.empty()) {
+    std::vector<std::string> words;
+    for (size_t start = 0;;) {
+      const size_t end = emulator.find('|', start);
+      words.push_back(emulator.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    command.Program = words.front();
+    command.Args.assign(words.begin() + 1, words.end());
+    command.Args.push_back(Path);
+  }
+  command.Args.insert(command.Args.end(), Args.begin(), Args.end());
+  return command;
+}
+
 ChildProcess::ChildProcess(const std::string& Program, const std::vector<std::string>& Args,
                            const std::vector<std::string>& Env, const std::string& Folder) {
   // Everything exec needs is made before fork: between fork and exec only

@@ -59,6 +59,14 @@ ToolResult RunTool(const std::string& Program, const std::vector<std::string>& A
                    const std::vector<std::string>& Env = {},
                    std::chrono::milliseconds Timeout = std::chrono::seconds(30));
 
+// A program of this build with its arguments, as the command that runs it:
+// under the cross build's emulator when there is one.
+struct Command {
+  std::string Program;
+  std::vector<std::string> Args;
+};
+Command BuiltProgram(const std::string& Path, const std::vector<std::string>& Args);
+
 // Whether Program is found in PATH.
 bool OnPath(const std::string& Program);
 
