@@ -309,7 +309,7 @@ class Cli(unittest.TestCase):
 
     def test_a_failed_write_to_standard_output_is_not_success(self):
         with open("/dev/full", "w") as full:
-            run = subprocess.run([TBTBENCH, "--input", AFTER], stdout=full, stderr=subprocess.PIPE, text=True,
+            run = subprocess.run([*EMULATOR, TBTBENCH, "--input", AFTER], stdout=full, stderr=subprocess.PIPE, text=True,
                                  timeout=60)
         self.assertEqual(1, run.returncode)
         self.assertIn("Cannot write the results to standard output. No space left on device", run.stderr)
@@ -317,7 +317,7 @@ class Cli(unittest.TestCase):
         reader, writer = os.pipe()
         os.close(reader)
         try:
-            run = subprocess.run([TBTBENCH, "--input", AFTER, "--format", "json"], stdout=writer,
+            run = subprocess.run([*EMULATOR, TBTBENCH, "--input", AFTER, "--format", "json"], stdout=writer,
                                  stderr=subprocess.PIPE, text=True, timeout=60)
         finally:
             os.close(writer)
