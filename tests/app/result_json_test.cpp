@@ -39,12 +39,6 @@ TEST(ResultJson, ResultsReadBackAsWritten) {
   EXPECT_EQ(1u, back.Warnings.size());
 }
 
-TEST(ResultJson, ChecksumsAreSixteenHexDigits) {
-  EXPECT_EQ("0000000000000000", ChecksumText(0));
-  EXPECT_EQ("ffffffffffffffff", ChecksumText(~0ULL));
-  EXPECT_EQ("00000000000000a4", ChecksumText(0xa4));
-}
-
 // What is wrong is named together with the file.
 TEST(ResultJson, AnythingElseIsRefusedWithItsSource) {
   const std::string good = ResultsToJson(ReadResultsFile(kAfter));

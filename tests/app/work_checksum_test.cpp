@@ -32,6 +32,12 @@ TEST(WorkChecksum, CoversTheShapeAndEveryByte) {
   EXPECT_NE(before, WorkChecksum(a));
 }
 
+TEST(WorkChecksum, TextIsSixteenHexDigits) {
+  EXPECT_EQ("0000000000000000", ChecksumText(0));
+  EXPECT_EQ("ffffffffffffffff", ChecksumText(~0ULL));
+  EXPECT_EQ("00000000000000a4", ChecksumText(0xa4));
+}
+
 TEST(AssetChecksums, NameEveryAssetWithItsBytesChecksumOrNoneWhenMissing) {
   const auto folder = std::filesystem::temp_directory_path() / "tbt_asset_checksums";
   std::filesystem::create_directories(folder);

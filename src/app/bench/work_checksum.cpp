@@ -1,6 +1,7 @@
 #include "app/bench/work_checksum.h"
 
 #include <array>
+#include <cstdio>
 
 namespace tbt {
 
@@ -17,6 +18,12 @@ uint64_t WorkChecksum(const TBT& buffer) {
   }
   const uint64_t h = Fnv1a64(size);
   return Fnv1a64({buffer.Bits, static_cast<size_t>(buffer.ByteCount())}, h);
+}
+
+std::string ChecksumText(uint64_t Checksum) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Checksum));
+  return text;
 }
 
 }  // namespace tbt

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "pixel/tzr_bitmap.h"
 
@@ -16,5 +17,8 @@ uint64_t Fnv1a64(std::span<const uint8_t> Bytes, uint64_t Hash = kFnv1aStart);
 
 // 64-bit FNV-1a over the width, the height (little-endian) and every pixel byte.
 uint64_t WorkChecksum(const TBT& buffer);
+
+// A checksum as the results write it: 16 lower-case hexadecimal digits.
+std::string ChecksumText(uint64_t Checksum);
 
 }  // namespace tbt

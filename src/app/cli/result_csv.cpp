@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "app/cli/result_json.h"
+#include "app/bench/work_checksum.h"
 
 namespace tbt {
 namespace {

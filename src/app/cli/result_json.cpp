@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <limits>
 #include <type_traits>
 
+#include "app/bench/work_checksum.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 
@@ -202,12 +202,6 @@ RowSeries RowFrom(const Json& j, const std::string& at) {
 }
 
 }  // namespace
-
-std::string ChecksumText(uint64_t Checksum) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Checksum));
-  return text;
-}
 
 std::string ResultsToJson(const ResultSet& Results, const Comparison* Against) {
   Json runs = Json::array();

@@ -18,7 +18,4 @@ std::string ResultsToJson(const ResultSet& Results, const Comparison* Against = 
 ResultSet ResultsFromJson(const std::string& Text, const std::string& Source);
 ResultSet ReadResultsFile(const std::string& Path);
 
-// A checksum as 16 lower-case hexadecimal digits.
-std::string ChecksumText(uint64_t Checksum);
-
 }  // namespace tbt

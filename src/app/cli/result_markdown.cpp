@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "app/bench/number_text.h"
-#include "app/cli/result_json.h"
+#include "app/bench/work_checksum.h"
 
 namespace tbt {
 namespace {

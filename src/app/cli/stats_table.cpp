@@ -1,7 +1,7 @@
 #include "app/cli/stats_table.h"
 
 #include "app/bench/number_text.h"
-#include "app/cli/result_json.h"
+#include "app/bench/work_checksum.h"
 #include "report/tzr_report.h"
 
 namespace tbt {
