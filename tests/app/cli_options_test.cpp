@@ -26,7 +26,7 @@ TEST(CliOptions, ValuesLandInTheirFields) {
                        "--seed", "9", "--verbose"},
                       o));
   EXPECT_EQ(5, o.Repeat);
-  EXPECT_EQ("json", o.Format);
+  EXPECT_EQ(ResultFormat::Json, o.Format);
   EXPECT_EQ("out.json", o.Output);
   EXPECT_EQ((std::vector<std::string>{"1", "game"}), o.Only);
   EXPECT_EQ("c.svg", o.Chart);

@@ -115,23 +115,24 @@ TEST(StatsTable, DetailsGiveChecksumsAndFrameTimesInMilliseconds) {
 // repeated runs get the table of medians; several sets add the speed-up.
 TEST(ResultsOutput, TableFormatPicksTheTables) {
   ResultSet results = ReadResultsFile(kBefore);
-  EXPECT_EQ(FormatResults(results, nullptr, "json", false), ResultsToJson(results));
-  EXPECT_EQ(FormatResults(results, nullptr, "csv", false), ResultsToCsv(results));
-  EXPECT_EQ(FormatResults(results, nullptr, "markdown", false), ResultsToMarkdown(results));
+  EXPECT_EQ(FormatResults(results, nullptr, ResultFormat::Json, false), ResultsToJson(results));
+  EXPECT_EQ(FormatResults(results, nullptr, ResultFormat::Csv, false), ResultsToCsv(results));
+  EXPECT_EQ(FormatResults(results, nullptr, ResultFormat::Markdown, false), ResultsToMarkdown(results));
 
-  std::vector<std::string> table = Lines(FormatResults(results, nullptr, "table", false));
+  std::vector<std::string> table = Lines(FormatResults(results, nullptr, ResultFormat::Table, false));
   EXPECT_TRUE(Contains(table, "| avx2: median of 3 runs"));
   EXPECT_TRUE(Contains(table, "| scalar: median of 3 runs"));
   EXPECT_TRUE(Contains(table, "| Speed-up over scalar (frames per second) |"));
   EXPECT_FALSE(Contains(table, "checksum"));
-  EXPECT_TRUE(Contains(Lines(FormatResults(results, nullptr, "table", true)), "| avx2: work checksums and frame times"));
+  EXPECT_TRUE(Contains(Lines(FormatResults(results, nullptr, ResultFormat::Table, true)),
+                       "| avx2: work checksums and frame times"));
 
   results.Context.Repeat = 0;
   results.Runs.resize(1);
   results.Runs[0].Table = {"the plain table", "as rendered"};
-  EXPECT_EQ("the plain table\nas rendered\n", FormatResults(results, nullptr, "table", false));
+  EXPECT_EQ("the plain table\nas rendered\n", FormatResults(results, nullptr, ResultFormat::Table, false));
   const Comparison c = Compare(results, results, "same.json");
-  EXPECT_TRUE(Contains(Lines(FormatResults(results, &c, "table", false)), "| Compared with same.json"));
+  EXPECT_TRUE(Contains(Lines(FormatResults(results, &c, ResultFormat::Table, false)), "| Compared with same.json"));
 }
 
 }  // namespace

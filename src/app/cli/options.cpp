@@ -97,9 +97,16 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                                 "fastest and slowest, and a wide spread is warned about")
                      ->check(CLI::Range(1, 1000))
                      ->type_name("N");
-  auto* format = app.add_option("--format", o.Format, "Result format: table (default), json, csv or markdown")
-                    ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormats), std::end(kFormats))))
-                    ->type_name("FORMAT");
+  const std::vector<std::string> formats(std::begin(kFormatNames), std::end(kFormatNames));
+  auto* format = app.add_option_function<std::string>(
+                        "--format",
+                        [&o, formats](const std::string& name) {
+                          o.Format = static_cast<ResultFormat>(std::find(formats.begin(), formats.end(), name) -
+                                                               formats.begin());
+                        },
+                        "Result format: table (default), json, csv or markdown")
+                     ->check(CLI::IsMember(formats))
+                     ->type_name("FORMAT");
   auto* output = app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")
                      ->check(NotEmpty)
                      ->type_name("FILE");

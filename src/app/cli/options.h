@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/bench/bench_core.h"
+#include "app/cli/results_output.h"
 
 namespace tbt {
 
@@ -17,7 +18,7 @@ struct CliOptions {
   std::string Isa;         // one instruction set, "all", or empty for the best
   std::string ExportFile;  // render one frame there instead of running
   int32_t Repeat = 0;      // timed runs after a warm-up; 0: one plain run
-  std::string Format = "table";
+  ResultFormat Format = ResultFormat::Table;
   std::string Output;      // the results go there instead of standard output
   std::string Compare;     // a saved JSON result to compare with
   std::optional<double> FailAbove;  // percent a row may get slower
@@ -28,7 +29,8 @@ struct CliOptions {
   bool Progress = false;   // progress lines even when not on a terminal
 };
 
-inline constexpr const char* kFormats[] = {"table", "json", "csv", "markdown"};
+// The names --format takes, in the order of ResultFormat.
+inline constexpr const char* kFormatNames[] = {"table", "json", "csv", "markdown"};
 
 // Declares every option on the app, bound to the fields of options.
 void AddOptions(CLI::App& app, CliOptions& options);

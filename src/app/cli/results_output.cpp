@@ -32,11 +32,13 @@ std::string TableText(const ResultSet& results, const Comparison* against, bool 
 
 }  // namespace
 
-std::string FormatResults(const ResultSet& Results, const Comparison* Against, const std::string& Format,
-                          bool Verbose) {
-  if (Format == "json") return ResultsToJson(Results, Against);
-  if (Format == "csv") return ResultsToCsv(Results, Against);
-  if (Format == "markdown") return ResultsToMarkdown(Results, Against);
+std::string FormatResults(const ResultSet& Results, const Comparison* Against, ResultFormat Format, bool Verbose) {
+  switch (Format) {
+    case ResultFormat::Json: return ResultsToJson(Results, Against);
+    case ResultFormat::Csv: return ResultsToCsv(Results, Against);
+    case ResultFormat::Markdown: return ResultsToMarkdown(Results, Against);
+    case ResultFormat::Table: break;
+  }
   return TableText(Results, Against, Verbose);
 }
 
