@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
+#include "app/bench/work_checksum.h"
+#include "pixel/tzr_bitmap.h"
 #include "platform/random.h"
 #include "support/every_target.h"
 #include "support/fake_counter.h"
@@ -32,10 +33,10 @@ TEST(BenchCore, RunAllRendersTheWholeTableWithLinesOfOneLength) {
   core.LoadSpriteModel();
   ASSERT_TRUE(core.WaitForModel());
   core.RunAll();
-  const auto& lines = core.MemoRes.Lines();
+  const auto& lines = core.Memo().Lines();
   ASSERT_EQ(32u, lines.size());
   for (const std::string& line : lines) EXPECT_EQ(lines[0].size(), line.size()) << line;
-  EXPECT_EQ("| CPU: " + core.CpuName, lines[1].substr(0, 7 + core.CpuName.size()));
+  EXPECT_EQ("| CPU: " + core.CpuName(), lines[1].substr(0, 7 + core.CpuName().size()));
   EXPECT_EQ(0u, lines[3].find("| Test name "));
   EXPECT_EQ(0u, lines[5].find("| Test 1: noise, 256x256, x2000 "));
   EXPECT_EQ(0u, lines[12].find("| Test 2: noise, 512x512, x1000 "));
@@ -45,25 +46,29 @@ TEST(BenchCore, RunAllRendersTheWholeTableWithLinesOfOneLength) {
   EXPECT_EQ(0u, lines[30].find("| Total time: "));
   // Each phase spans one fake tick of 1 ms: 2000 draws per 1 ms.
   EXPECT_EQ((std::vector<std::string>{"Draw alpha (MMX)", "0.00", "2000000.00", "122.070 Gpix/s"}),
-            Cells(core.Report.Row(5)));
+            Cells(core.Report().Rows.Get(5)));
   // 100 frames, each closed by one counter read: 100 ms, no fill rate.
-  EXPECT_EQ((std::vector<std::string>{"Game scene", "0.10", "1000.00", " "}), Cells(core.Report.Row(18)));
-  EXPECT_EQ(100u, core.Results.back().FrameSeconds.size());
+  EXPECT_EQ((std::vector<std::string>{"Game scene", "0.10", "1000.00", " "}), Cells(core.Report().Rows.Get(18)));
+  EXPECT_EQ(100u, core.Results().back().FrameSeconds.size());
 
   core.RunAll();  // a second run starts afresh
-  EXPECT_EQ(32, core.MemoRes.Count());
+  EXPECT_EQ(32, core.Memo().Count());
 }
 
 TEST(BenchCore, NoCounterMeansNothingMeasuredAndAnEmptyMemo) {
   FakeCounter counter(1000, 1'000'000, /*present=*/false);
   BenchCore core(counter, Seeded(1));
-  core.MemoRes.Add("old");
+  int cleared = 0, added = 0;
+  core.WatchMemo([&](const std::string&) { ++added; }, [&] { ++cleared; });
   core.RunAll();
-  EXPECT_EQ(0, core.MemoRes.Count());
-  EXPECT_EQ(0, core.Report.Count());
+  EXPECT_EQ(1, cleared);  // whatever the window showed is gone
+  EXPECT_EQ(0, added);
+  EXPECT_EQ(0, core.Memo().Count());
+  EXPECT_EQ(0, core.Report().Count());
   core.RunBlitTest(4, 4, 2);  // fills the noise, adds no row
-  EXPECT_EQ(4, core.BmpSrc1.Width());
-  EXPECT_EQ(0, core.Report.Count());
+  EXPECT_EQ(4, core.Noise().Source1.Width());
+  EXPECT_EQ(0, core.Report().Count());
+  EXPECT_TRUE(core.Results().empty());
 }
 
 // Bytes of one pixel in the three noise bitmaps come from twelve draws in a
@@ -78,13 +83,13 @@ TEST(BenchCore, FillNoiseTakesTwelveDrawsPerPixelInOrder) {
     for (int i = 0; i < 3; ++i) {
       int32_t n[12];
       for (int32_t& v : n) v = Random(255);
-      const uint8_t* s1 = core.BmpSrc1.ScanLine(r) + 4 * i;
-      const uint8_t* d = core.BmpDst.ScanLine(r) + 4 * i;
-      const uint8_t* s2 = core.BmpSrc2.ScanLine(r) + 4 * i;
+      const uint8_t* s1 = core.Noise().Source1.ScanLine(r) + 4 * i;
+      const uint8_t* d = core.Noise().Destination.ScanLine(r) + 4 * i;
+      const uint8_t* s2 = core.Noise().Source2.ScanLine(r) + 4 * i;
       const int32_t got[12] = {s1[0], s1[1], s1[2], d[0], d[1], d[2], s1[3], d[3], s2[0], s2[1], s2[2], s2[3]};
       for (int k = 0; k < 12; ++k) ASSERT_EQ(n[k], got[k]) << "pixel " << i << "," << r << " draw " << k;
     }
-  EXPECT_EQ(PixelFormat::pf32bit, core.BmpDst.GetPixelFormat());
+  EXPECT_EQ(PixelFormat::pf32bit, core.Noise().Destination.GetPixelFormat());
 }
 
 // The destination after the last phase shows how many draws were made:
@@ -95,18 +100,21 @@ TEST(BenchCore, RunBlitTestDrawsCountDivTwoRepetitionsAndReportsNominalFps) {
     FakeCounter counter;
     BenchCore core(counter, Seeded(3));
     core.RunBlitTest(5, 3, count);
+    NoiseImages noise = core.Noise();
     TBT src1, src2, expected;
-    src1.LoadFromBitmap(core.BmpSrc1);
-    src2.LoadFromBitmap(core.BmpSrc2);
-    expected.LoadFromBitmap(core.BmpDst);
+    src1.LoadFromBitmap(noise.Source1);
+    src2.LoadFromBitmap(noise.Source2);
+    expected.LoadFromBitmap(noise.Destination);
     for (int i = 0; i < count / 2; ++i) {
       src1.DrawAlphaRange(expected, 0, 0, 0.5);
       src2.DrawAlphaRange(expected, 0, 0, 0.7);
     }
-    ASSERT_EQ(0, std::memcmp(expected.Bits, core.TbtDst.Bits, 60)) << count;
-    ASSERT_EQ(4, core.Report.Count());
+    // The row's checksum covers the destination's size and every byte.
+    ASSERT_EQ(4u, core.Results().size());
+    ASSERT_EQ(WorkChecksum(expected), core.Results().back().Checksum) << count;
+    ASSERT_EQ(4, core.Report().Count());
     const char* fps[] = {"0.00", "1000.00", "", "", "", "5000.00"};
-    EXPECT_EQ(fps[count], Cells(core.Report.Row(3))[2]) << count;
+    EXPECT_EQ(fps[count], Cells(core.Report().Rows.Get(3))[2]) << count;
   }
 }
 
@@ -119,7 +127,7 @@ TEST(BenchCore, WorkChecksumsAgreeOnEveryTarget) {
     BenchCore core(counter, Seeded(11));
     core.RunBlitTest(37, 5, 6);
     std::vector<uint64_t> sums;
-    for (const RowResult& r : core.Results) sums.push_back(r.Checksum);
+    for (const RowResult& r : core.Results()) sums.push_back(r.Checksum);
     if (first.empty()) first = sums;
     EXPECT_EQ(first, sums) << target;
   });
@@ -140,14 +148,14 @@ TEST(BenchCore, ASubsetRunsOnlyItsTestsAndAnnouncesEachStep) {
                                       title + " / Draw alpha", title + " / Draw alpha (MMX)",
                                       title + " / Draw alpha (+alpha_range)"}),
             phases);
-  ASSERT_EQ(4u, core.Results.size());
-  for (const RowResult& r : core.Results) {
+  ASSERT_EQ(4u, core.Results().size());
+  for (const RowResult& r : core.Results()) {
     EXPECT_EQ(title, r.Test);
     EXPECT_EQ(512, r.Width);
     EXPECT_EQ(512, r.Height);
     EXPECT_EQ(512 * 512, r.Pixels);
   }
-  const auto& lines = core.MemoRes.Lines();
+  const auto& lines = core.Memo().Lines();
   ASSERT_EQ(14u, lines.size());  // 32 lines less two tests of seven lines and the game's four
   EXPECT_EQ(0u, lines[5].find("| " + title + " "));
   EXPECT_EQ(0u, lines[12].find("| Total time: "));
@@ -157,7 +165,7 @@ TEST(BenchCore, AZeroMeasuredTimeShowsNoRate) {
   FakeCounter counter(/*ticksPerRead=*/0);
   BenchCore core(counter, Seeded(1));
   core.RunBlitTest(4, 4, 2);
-  EXPECT_EQ((std::vector<std::string>{"Draw alpha", "0.00", "n/a", "n/a"}), Cells(core.Report.Row(1)));
+  EXPECT_EQ((std::vector<std::string>{"Draw alpha", "0.00", "n/a", "n/a"}), Cells(core.Report().Rows.Get(1)));
 }
 
 }  // namespace

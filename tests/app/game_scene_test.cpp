@@ -68,23 +68,24 @@ TEST_F(GameScene, AMissingAssetStopsTheRunBeforeAnythingIsTimedAndKeepsTheProgre
                   "\". No such file or directory",
               e.what());
   }
-  const auto& lines = core->MemoRes.Lines();
+  const auto& lines = core->Memo().Lines();
   ASSERT_EQ(10u, lines.size());  // three lines, two for each noise test, then Test 4's title
   EXPECT_EQ("Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100", lines.back());
-  EXPECT_EQ("Draw alpha (+alpha_range)", core->Results.back().Routine);  // no game row
+  EXPECT_EQ("Draw alpha (+alpha_range)", core->Results().back().Routine);  // no game row
   EXPECT_EQ("loading the assets", phases.back());  // the frames were never announced
 }
 
 TEST_F(GameScene, FailuresOfTheSceneItself) {
   auto empty = MakeCore(/*withModel=*/false);
   try {
-    empty->RunGameScene(640, 480, 2, 0);
+    empty->RunGameScene(640, 480, 2, false);
     FAIL() << "no error";
   } catch (const Exception& e) {
     // The message names the model's file.
-    EXPECT_NE(std::string::npos, std::string(e.what()).find("\"" + empty->AssetFolder + kModelFile + "\"")) << e.what();
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("\"" + empty->AssetFolder() + kModelFile + "\""))
+        << e.what();
   }
-  EXPECT_EQ(0, empty->Report.Count());
+  EXPECT_EQ(0, empty->Report().Count());
 
 }
 
@@ -128,7 +129,7 @@ TEST_F(GameScene, AnAssetWithoutAnImageOrNotAFileIsNamedInTheError) {
     }
     auto core = MakeCore();
     try {
-      core->RunGameScene(640, 480, 1, 0);
+      core->RunGameScene(640, 480, 1, false);
       ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
       const std::string named = "file \"" + file.lexically_normal().string() + "\". ";
@@ -137,7 +138,7 @@ TEST_F(GameScene, AnAssetWithoutAnImageOrNotAFileIsNamedInTheError) {
                 std::string(e.what()).find(c.says == "FIFO" ? "Not a regular file" : "The file holds no image"))
           << e.what();
     }
-    EXPECT_EQ(0, core->Report.Count());
+    EXPECT_EQ(0, core->Report().Count());
     fs::remove(file);
     fs::rename(saved, file);
   }
@@ -160,12 +161,12 @@ TEST_F(GameScene, ACorruptAssetIsNamedInTheError) {
     s.SaveToFile(file.string());
     auto core = MakeCore();
     try {
-      core->RunGameScene(640, 480, 1, 0);
+      core->RunGameScene(640, 480, 1, false);
       FAIL() << "no error";
     } catch (const EFileDataError& e) {
       EXPECT_EQ("Invalid data in file \"" + file.lexically_normal().string() + "\". Error", std::string(e.what()));
     }
-    EXPECT_EQ(0, core->Report.Count());
+    EXPECT_EQ(0, core->Report().Count());
     original.SaveToFile(file.string());
   }
 }
@@ -181,7 +182,8 @@ TEST_F(GameScene, ExportWritesOne640x480FrameAsA32BitBmp) {
   ASSERT_EQ(480, written.Height());
   TBT frame, expected;
   frame.LoadFromBitmap(written);
-  expected.LoadFromBitmap(core->BmpFrame);
+  TBitmap saved = core->Frame();
+  expected.LoadFromBitmap(saved);
   EXPECT_EQ(0, std::memcmp(expected.Bits, frame.Bits, static_cast<size_t>(frame.ByteCount())));
   // The green light sits at (24, 24) in the only frame: its centre is lit.
   const uint8_t* centre = frame.Bits + (24 + 128) * frame.LineSize + (24 + 128) * 4;
@@ -202,7 +204,7 @@ TEST_F(GameScene, ExportWritesAPngWhenTheNameEndsInPng) {
   ASSERT_EQ(3, image.Channels);
   for (int32_t y = 0; y < 480; ++y)
     for (int32_t x = 0; x < 640; ++x) {
-      const uint8_t* bgra = core->BmpFrame.ScanLine(y) + 4 * x;
+      const uint8_t* bgra = core->Frame().ScanLine(y) + 4 * x;
       const uint8_t* rgb = image.At(x, y);
       ASSERT_TRUE(rgb[0] == bgra[2] && rgb[1] == bgra[1] && rgb[2] == bgra[0]) << x << "," << y;
     }
@@ -217,9 +219,10 @@ TEST_F(GameScene, OneFrameIsTheSameOnEveryTargetAndAsStored) {
   std::vector<uint64_t> sums;
   ForEveryTarget([&](const std::string& target) {
     SetRandomSeed(7);
-    core->RunGameScene(640, 480, 1, 1);
+    core->RunGameScene(640, 480, 1, true);
+    TBitmap saved = core->Frame();
     TBT frame;
-    frame.LoadFromBitmap(core->BmpFrame);
+    frame.LoadFromBitmap(saved);
     sums.push_back(WorkChecksum(frame));
     EXPECT_EQ(sums.front(), sums.back()) << target;
   });
@@ -231,21 +234,23 @@ TEST_F(GameScene, OneFrameIsTheSameOnEveryTargetAndAsStored) {
 TEST_F(GameScene, LaterFramesComposeOverTheEarlierOnes) {
   auto core = MakeCore();
   SetRandomSeed(9);
-  core->RunGameScene(640, 480, 1, 1);
+  core->RunGameScene(640, 480, 1, true);
+  TBitmap saved = core->Frame();
   TBT one, two;
-  one.LoadFromBitmap(core->BmpFrame);
+  one.LoadFromBitmap(saved);
   SetRandomSeed(9);
-  core->RunGameScene(640, 480, 2, 1);
-  two.LoadFromBitmap(core->BmpFrame);
+  core->RunGameScene(640, 480, 2, true);
+  saved = core->Frame();
+  two.LoadFromBitmap(saved);
   int64_t brighter = 0;
   for (int64_t i = 0; i < one.ByteCount(); ++i) {
     ASSERT_GE(two.Bits[i], one.Bits[i]) << "byte " << i;
     brighter += two.Bits[i] > one.Bits[i];
   }
   EXPECT_GT(brighter, 1000);
-  ASSERT_EQ(2u, core->Results.back().FrameSeconds.size());
-  EXPECT_EQ(640, core->Results.back().Width);
-  EXPECT_EQ(480, core->Results.back().Height);
+  ASSERT_EQ(2u, core->Results().back().FrameSeconds.size());
+  EXPECT_EQ(640, core->Results().back().Width);
+  EXPECT_EQ(480, core->Results().back().Height);
 }
 
 }  // namespace

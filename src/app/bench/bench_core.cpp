@@ -1,98 +1,103 @@
 #include "app/bench/bench_core.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "app/bench/asset_folder.h"
 #include "app/bench/cpu_name.h"
 #include "app/bench/number_text.h"
 #include "app/bench/work_checksum.h"
+#include "pixel/tzr_bitmap.h"
 #include "platform/random.h"
 
 namespace tbt {
-namespace {
 
-struct SyntheticTest {
-  const char* title;
-  int32_t width, height, count;
-};
-
-constexpr SyntheticTest kSyntheticTests[] = {
-    {"Test 1: noise, 256x256, x2000", 256, 256, 2000},
-    {"Test 2: noise, 512x512, x1000", 512, 512, 1000},
-    {"Test 3: noise, 1600x1200, x120", 1600, 1200, 120},
-};
-
-constexpr const char* kGameTestTitle = "Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100";
-
-}  // namespace
+std::string TestTitle(size_t Index) {
+  const BenchTest& test = kTests[Index];
+  const std::string width = std::to_string(test.Width), height = std::to_string(test.Height);
+  const std::string subject =
+      test.Kind == TestKind::Noise
+          ? "noise, " + width + "x" + height
+          : "Game, " + width + "*" + height + " (4L, 4+" + std::to_string(kSceneSprites) + " Obj, bump)";
+  return "Test " + std::to_string(Index + 1) + ": " + subject + ", x" + std::to_string(test.Count);
+}
 
 BenchCore::BenchCore(Counter& counter, const BenchOptions& options) : counter_(counter) {
   if (options.Seed) SetRandomSeed(*options.Seed);
   else Randomize();
-  CpuName = GetCpuName();
-  AssetFolder = FindAssetFolder(options.AssetFolder);
+  cpuName_ = GetCpuName();
+  assetFolder_ = FindAssetFolder(options.AssetFolder);
+}
+
+void BenchCore::WatchMemo(std::function<void(const std::string&)> OnAdd, std::function<void()> OnClear) {
+  memo_.OnAdd = std::move(OnAdd);
+  memo_.OnClear = std::move(OnClear);
 }
 
 void BenchCore::RunAll(TestSet Tests) {
-  MemoRes.Clear();
-  Report.Clear();
-  Results.clear();
+  memo_.Clear();
+  report_.Clear();
+  results_.clear();
   int64_t frequency = 0;
   if (!counter_.Frequency(frequency)) {
-    Report.Render(MemoRes);
+    report_.Render(memo_);
     return;
   }
   const int64_t start = counter_.Now();
-  MemoRes.Add("CPU: " + CpuName);
-  MemoRes.Add("=============================");
-  MemoRes.Add("Running...");
-  Report.AddRowCell(kReportTitleRow).Text = "CPU: " + CpuName;
-  TReportRow& header = Report.AddRow();
+  memo_.Add("CPU: " + cpuName_);
+  memo_.Add("=============================");
+  memo_.Add("Running...");
+  report_.AddRowCell(kReportTitleRow).Text = "CPU: " + cpuName_;
+  TReportRow& header = report_.AddRow();
   header.Item.Cell(0).Text = "Test name";
   header.Item.Cell(1).Text = "sec";
   header.Item.Cell(2).Text = "fps";
   header.Item.Cell(3).Text = "fillrate";
 
-  for (size_t t = 0; t < std::size(kSyntheticTests); ++t) {
+  for (size_t t = 0; t < kTestCount; ++t) {
     if (!Tests[t]) continue;
-    const SyntheticTest& test = kSyntheticTests[t];
-    MemoRes.Add(test.title);
-    Report.AddRowCell(kReportTitleRow).Text = test.title;
-    currentTest_ = test.title;
-    RunBlitTest(test.width, test.height, test.count);
-    MemoRes.Add("Done.");
-  }
-  if (Tests[kGameTest]) {
-    MemoRes.Add(kGameTestTitle);
-    Report.AddRowCell(kReportTitleRow).Text = kGameTestTitle;
-    currentTest_ = kGameTestTitle;
-    RunGameScene(640, 480, 100, 0);
+    const BenchTest& test = kTests[t];
+    currentTest_ = TestTitle(t);
+    memo_.Add(currentTest_);
+    report_.AddRowCell(kReportTitleRow).Text = currentTest_;
+    switch (test.Kind) {
+      case TestKind::Noise:
+        RunBlitTest(test.Width, test.Height, test.Count);
+        memo_.Add("Done.");
+        break;
+      case TestKind::GameScene:
+        RunGameScene(test.Width, test.Height, test.Count, false);
+        break;
+    }
   }
 
-  const double total = static_cast<double>(counter_.Now() - start) / static_cast<double>(frequency);
-  Report.AddRowCell(kReportTitleRow).Text = "Total time: " + FormatNum(total, 2) + " sec";
-  MemoRes.Clear();
-  Report.Render(MemoRes);
+  const double total = Seconds(counter_.Now() - start, frequency);
+  report_.AddRowCell(kReportTitleRow).Text = "Total time: " + FormatNum(total, 2) + " sec";
+  memo_.Clear();
+  report_.Render(memo_);
 }
 
 void BenchCore::FillNoise(int32_t W, int32_t H) {
-  for (TBitmap* bmp : {&BmpSrc1, &BmpDst, &BmpSrc2}) {
+  TBitmap& src1 = noise_.Source1;
+  TBitmap& dst = noise_.Destination;
+  TBitmap& src2 = noise_.Source2;
+  for (TBitmap* bmp : {&src1, &dst, &src2}) {
     bmp->SetWidth(W);
     bmp->SetHeight(H);
   }
-  for (TBitmap* bmp : {&BmpSrc1, &BmpDst, &BmpSrc2}) bmp->SetPixelFormat(PixelFormat::pf32bit);
+  for (TBitmap* bmp : {&src1, &dst, &src2}) bmp->SetPixelFormat(PixelFormat::pf32bit);
 
   // Twelve draws per pixel, in this order: bytes 0..2 of the first source,
   // bytes 0..2 of the destination, byte 3 of each, then bytes 0..3 of the
   // second source. One row's draws are taken under one lock.
-  const int32_t width = BmpSrc1.Width();
+  const int32_t width = src1.Width();
   std::vector<uint8_t> draws(static_cast<size_t>(width) * 12);
-  for (int32_t r = 0; r < BmpSrc1.Height(); ++r) {
+  for (int32_t r = 0; r < src1.Height(); ++r) {
     RandomFill(255, std::span<uint8_t>(draws));
-    uint8_t* s1 = BmpSrc1.ScanLine(r);
-    uint8_t* d = BmpDst.ScanLine(r);
-    uint8_t* s2 = BmpSrc2.ScanLine(r);
+    uint8_t* s1 = src1.ScanLine(r);
+    uint8_t* d = dst.ScanLine(r);
+    uint8_t* s2 = src2.ScanLine(r);
     const uint8_t* n = draws.data();
     for (int32_t i = 0; i < width; ++i, n += 12, s1 += 4, d += 4, s2 += 4) {
       s1[0] = n[0], s1[1] = n[1], s1[2] = n[2];
@@ -109,52 +114,56 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
   FillNoise(W, H);
   int64_t frequency = 0;
   if (!counter_.Frequency(frequency)) return;
-  TbtSrc1.LoadFromBitmap(BmpSrc1);
-  TbtSrc2.LoadFromBitmap(BmpSrc2);
-  TbtDst.LoadFromBitmap(BmpDst);
+  TBT src1, src2, dst;
+  src1.LoadFromBitmap(noise_.Source1);
+  src2.LoadFromBitmap(noise_.Source2);
+  dst.LoadFromBitmap(noise_.Destination);
   const int32_t repeats = Count / 2;
 
   // Each phase times only its draw loop; the loop calls the blend directly
   // with constant arguments.
   const auto phase = [&](const char* name, bool restore, auto drawFirst, auto drawSecond) {
     AnnouncePhase(name);
-    if (restore) TbtDst.LoadFromBitmap(BmpDst);
+    if (restore) dst.LoadFromBitmap(noise_.Destination);
     const int64_t t0 = counter_.Now();
     for (int32_t i = 0; i < repeats; ++i) {
-      drawFirst(TbtSrc1);
-      drawSecond(TbtSrc2);
+      drawFirst(src1);
+      drawSecond(src2);
     }
     const int64_t t1 = counter_.Now();
-    AddResultRow(name, t1 - t0, frequency, Count, TbtDst);
+    AddRow({.Test = currentTest_,
+            .Routine = name,
+            .Width = dst.Width,
+            .Height = dst.Height,
+            .Pixels = int64_t{dst.Width} * dst.Height,
+            .Count = Count,
+            .Seconds = Seconds(t1 - t0, frequency),
+            .Checksum = WorkChecksum(dst)});
   };
-  const auto transparent = [&](const TBT& src) { src.DrawTransparent(TbtDst, 0, 0, 255); };
-  const auto alpha = [&](const TBT& src) { src.DrawAlpha(TbtDst, 0, 0); };
-  const auto alphaMMX = [&](const TBT& src) { src.DrawAlphaMMX(TbtDst, 0, 0); };
+  const auto transparent = [&](const TBT& src) { src.DrawTransparent(dst, 0, 0, 255); };
+  const auto alpha = [&](const TBT& src) { src.DrawAlpha(dst, 0, 0); };
+  const auto alphaMMX = [&](const TBT& src) { src.DrawAlphaMMX(dst, 0, 0); };
   phase("Draw (transparent color)", false, transparent, transparent);
   phase("Draw alpha", true, alpha, alpha);
   phase("Draw alpha (MMX)", true, alphaMMX, alphaMMX);
-  phase("Draw alpha (+alpha_range)", true, [&](const TBT& src) { src.DrawAlphaRange(TbtDst, 0, 0, 0.5); },
-        [&](const TBT& src) { src.DrawAlphaRange(TbtDst, 0, 0, 0.7); });
+  phase("Draw alpha (+alpha_range)", true, [&](const TBT& src) { src.DrawAlphaRange(dst, 0, 0, 0.5); },
+        [&](const TBT& src) { src.DrawAlphaRange(dst, 0, 0, 0.7); });
 }
 
-void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count,
-                             const TBT& result) {
-  const double seconds = static_cast<double>(ticks) / static_cast<double>(frequency);
-  const int64_t pixels = int64_t{BmpSrc1.Width()} * BmpSrc1.Height();
-  Results.push_back({currentTest_, name, BmpSrc1.Width(), BmpSrc1.Height(), pixels, count, seconds,
-                     seconds > 0 ? count / seconds : 0, WorkChecksum(result), {}});
-  TReportRow& row = Report.AddRow();
-  row.Item.Cell(0).Text = name;
-  row.Item.Cell(1).Text = FormatNum(seconds, 2);
-  if (seconds > 0) {
-    const double fps = count / seconds;
-    row.Item.Cell(2).Text = FormatNum(fps, 2);
-    row.Item.Cell(3).Text = PixRateText(FillRate(pixels, fps));
-  } else {
-    // Too short to measure: no rate can be given.
-    row.Item.Cell(2).Text = kNoRateText;
-    row.Item.Cell(3).Text = kNoRateText;
-  }
+double BenchCore::Seconds(int64_t ticks, int64_t frequency) {
+  return static_cast<double>(ticks) / static_cast<double>(frequency);
+}
+
+void BenchCore::AddRow(RowResult row) {
+  const bool measured = row.Seconds > 0;  // else too short to measure: no rate can be given
+  row.Fps = measured ? row.Count / row.Seconds : 0;
+  TReportRow& line = report_.AddRow();
+  line.Item.Cell(0).Text = row.Routine;
+  line.Item.Cell(1).Text = FormatNum(row.Seconds, 2);
+  line.Item.Cell(2).Text = measured ? FormatNum(row.Fps, 2) : kNoRateText;
+  // A row without pixels per draw (the game scene) has an empty fill rate.
+  line.Item.Cell(3).Text = row.Pixels == 0 ? " " : measured ? PixRateText(FillRate(row.Pixels, row.Fps)) : kNoRateText;
+  results_.push_back(std::move(row));
 }
 
 void BenchCore::AnnouncePhase(const std::string& phase) const {

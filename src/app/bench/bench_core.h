@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "pixel/tzr_bitmap.h"
 #include "platform/bitmap.h"
 #include "platform/counter.h"
 #include "platform/line_list.h"
@@ -27,12 +26,39 @@ struct BenchOptions {
   std::optional<std::string> AssetFolder;
 };
 
-// The run's four tests by short name, in order: tests 1 to 4.
-inline constexpr const char* kTestNames[] = {"noise-256", "noise-512", "noise-1600", "game"};
-inline constexpr size_t kTestCount = std::size(kTestNames);
+enum class TestKind {
+  Noise,      // the four blends on random images
+  GameScene,  // frames of the lit, bump-mapped scene
+};
+
+// One test of the run: its short name, what it runs, how big and how often;
+// its title follows from these (TestTitle).
+struct BenchTest {
+  const char* Name;  // as the command line's --only takes it
+  TestKind Kind;
+  int32_t Width, Height;
+  int32_t Count;  // draws of each blend, or frames
+};
+
+// The run's tests, in order: tests 1 to 4.
+inline constexpr BenchTest kTests[] = {
+    {"noise-256", TestKind::Noise, 256, 256, 2000},
+    {"noise-512", TestKind::Noise, 512, 512, 1000},
+    {"noise-1600", TestKind::Noise, 1600, 1200, 120},
+    {"game", TestKind::GameScene, 640, 480, 100},
+};
+inline constexpr size_t kTestCount = std::size(kTests);
 // Which tests a run makes: bit i stands for test i + 1.
 using TestSet = std::bitset<kTestCount>;
 inline constexpr size_t kGameTest = 3;
+static_assert(kTests[kGameTest].Kind == TestKind::GameScene);
+
+// Rotated sprites the game scene draws in each frame.
+inline constexpr int32_t kSceneSprites = 300;
+
+// The test's title as the table shows it, such as "Test 1: noise, 256x256,
+// x2000", from its number (Index + 1), size and count.
+std::string TestTitle(size_t Index);
 
 // One measured row, as numbers.
 struct RowResult {
@@ -45,61 +71,78 @@ struct RowResult {
   double Seconds = 0;
   double Fps = 0;       // 0 when the time was too short to measure
   uint64_t Checksum = 0;  // of the destination after the timed loop
-  std::vector<double> FrameSeconds;  // per frame, where a row times frames
+  std::vector<double> FrameSeconds = {};  // per frame, where a row times frames
+};
+
+// The three images a noise test blends: two sources onto one destination.
+struct NoiseImages {
+  TBitmap Source1, Destination, Source2;
 };
 
 class BenchCore {
  public:
-  // The window's creation: bitmaps, the one seeding of the generator,
-  // buffers, the processor name, the report, the model and the asset
-  // folder. The sprite model is loaded afterwards by LoadSpriteModel, so
-  // that a failed load leaves a usable object.
+  // The window's creation: the one seeding of the generator, the processor
+  // name and the asset folder. The sprite model is loaded afterwards by
+  // LoadSpriteModel, so that a failed load leaves a usable object.
   BenchCore(Counter& counter, const BenchOptions& options = {});
   BenchCore(const BenchCore&) = delete;
   BenchCore& operator=(const BenchCore&) = delete;
 
-  // The "Go" action: runs every test and leaves the rendered table in
-  // MemoRes (nothing when there is no high-resolution counter). An error
-  // leaves at once, with the progress lines written so far in MemoRes.
+  // The "Go" action: runs every test and leaves the rendered table in the
+  // memo (nothing when there is no high-resolution counter). An error
+  // leaves at once, with the progress lines written so far in the memo.
   // Tests left out of the set are skipped with their lines and rows.
   void RunAll(TestSet Tests = TestSet().set());
   // Sizes the three noise bitmaps and fills them with random bytes 0..254.
   void FillNoise(int32_t W, int32_t H);
-  // One synthetic test: adds four result rows to Report.
+  // One synthetic test: adds four result rows.
   void RunBlitTest(int32_t W, int32_t H, int32_t Count);
   // The last step of the window's creation: reads the sprite model's file
-  // and starts rendering its frames on a worker thread. Frames arrive
-  // through CheckSynchronize on this thread.
-  void LoadSpriteModel();
+  // and starts rendering its frames on a worker thread, told to OnProgress.
+  // Frames arrive through CheckSynchronize on this thread.
+  void LoadSpriteModel(TModelProgressEvent OnProgress = {});
   // Serves the model's worker (runs its synchronous calls on this thread)
   // until the model is complete or no worker is left; true when complete.
   bool WaitForModel();
   // The game scene: renders NumFrames frames of W x H and adds the row
-  // "Game scene"; with SaveFrame = 1 the last frame goes into BmpFrame.
-  void RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t SaveFrame);
-  // Renders one 640 x 480 frame into BmpFrame and writes it to a file: an
+  // "Game scene"; with SaveFrame the last frame goes into Frame().
+  void RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveFrame);
+  // Renders one 640 x 480 frame into Frame() and writes it to a file: an
   // RGB PNG when the name ends in ".png" (any case), else a 32-bit BMP.
   void ExportFrame(const std::string& FileName);
 
-  LineList MemoRes;  // the window's text pane
+  // The window's text pane: progress lines during a run, the table after it.
+  const LineList& Memo() const { return memo_; }
+  // Shows the memo's lines as they are written and its clearing.
+  void WatchMemo(std::function<void(const std::string&)> OnAdd, std::function<void()> OnClear);
   // Told the test's title and what comes next (a routine's name, or a step
   // of preparation) before each step of a run, outside the timed loops.
   std::function<void(const std::string& Test, const std::string& Phase)> OnPhase;
 
-  TBitmap BmpSrc1, BmpDst, BmpSrc2, BmpFrame;
-  std::string CpuName;
-  TBT TbtSrc1, TbtSrc2, TbtDst;
-  TSReport Report;
-  TZRRotateModel Model;
-  std::string AssetFolder;  // with a trailing separator, or empty
-  std::vector<RowResult> Results;  // the rows of the last run, in order
+  const std::vector<RowResult>& Results() const { return results_; }  // the last run's rows, in order
+  const TSReport& Report() const { return report_; }  // the table the memo shows
+  const NoiseImages& Noise() const { return noise_; }  // as the last noise test filled them
+  const TBitmap& Frame() const { return frame_; }  // the frame saved by RunGameScene
+  const TZRRotateModel& Model() const { return model_; }
+  const std::string& CpuName() const { return cpuName_; }
+  const std::string& AssetFolder() const { return assetFolder_; }  // with a trailing separator, or empty
 
  private:
-  // Adds one result row: name, seconds, fps and fill rate.
-  void AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count, const TBT& result);
+  // Turns one measured row into the table's row and keeps it with the
+  // results; Fps follows from Count and Seconds.
+  void AddRow(RowResult row);
+  static double Seconds(int64_t ticks, int64_t frequency);
   void AnnouncePhase(const std::string& phase) const;
 
   Counter& counter_;
+  std::string cpuName_;
+  std::string assetFolder_;
+  TZRRotateModel model_;
+  NoiseImages noise_;
+  TBitmap frame_;
+  LineList memo_;
+  TSReport report_;
+  std::vector<RowResult> results_;
   std::string currentTest_;
 };
 

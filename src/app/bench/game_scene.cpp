@@ -2,11 +2,11 @@
 // scene run of many frames, and the export of one frame.
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "app/bench/asset_folder.h"
 #include "app/bench/bench_core.h"
 #include "app/bench/image_file.h"
-#include "app/bench/number_text.h"
 #include "app/bench/work_checksum.h"
 #include "fx/tzr_fx.h"
 #include "platform/errors.h"
@@ -48,14 +48,15 @@ void LoadAsset(Asset& asset, const std::string& path) {
 
 }  // namespace
 
-void BenchCore::LoadSpriteModel() {
+void BenchCore::LoadSpriteModel(TModelProgressEvent OnProgress) {
+  model_.OnProgress = std::move(OnProgress);
   TZRTexture sprite;
-  sprite.LoadFromFile(AssetFolder + kModelFile);
-  Model.LoadFromTexture(sprite);
+  sprite.LoadFromFile(assetFolder_ + kModelFile);
+  model_.LoadFromTexture(sprite);
 }
 
 bool BenchCore::WaitForModel() {
-  const auto complete = [this] { return Model.Percent == 100 && Model.Frames.Count() >= Model.FrameCount; };
+  const auto complete = [this] { return model_.Percent == 100 && model_.Frames.Count() >= model_.FrameCount; };
   while (!complete() && LiveThreadCount() > 0) {
     WaitForSynchronize(std::chrono::milliseconds(100));
     CheckSynchronize();
@@ -64,7 +65,7 @@ bool BenchCore::WaitForModel() {
   return complete();
 }
 
-void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t SaveFrame) {
+void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveFrame) {
   TBT ResultBuf, LightBuf, BumpBuf, ColorBuf, LightGreen, Lamp, LightRed, LampDark;
   TZRTexture Brick, Hose, Panel;
 
@@ -76,18 +77,18 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
     b->SetSize(W, H);
     b->Fill(0);
   }
-  LoadAsset(LightGreen, AssetFolder + kLightGreenFile);
-  LoadAsset(Lamp, AssetFolder + kLampFile);
-  LoadAsset(LightRed, AssetFolder + kLightRedFile);
+  LoadAsset(LightGreen, assetFolder_ + kLightGreenFile);
+  LoadAsset(Lamp, assetFolder_ + kLampFile);
+  LoadAsset(LightRed, assetFolder_ + kLightRedFile);
   LampDark.Assign(Lamp);
   TBTFX::ScaleBrightness(LampDark, 0.5);
-  LoadAsset(Brick, AssetFolder + kBrickFile);
+  LoadAsset(Brick, assetFolder_ + kBrickFile);
   Brick.BumpContrast = 16;
   Brick.BumpNoise = 4;
   Brick.PrepareBump();
-  LoadAsset(Hose, AssetFolder + kHoseFile);
+  LoadAsset(Hose, assetFolder_ + kHoseFile);
   Hose.PrepareBump();
-  LoadAsset(Panel, AssetFolder + kPanelFile);
+  LoadAsset(Panel, assetFolder_ + kPanelFile);
   Panel.PrepareBump();
 
   int64_t frequency = 0;
@@ -101,8 +102,8 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
   frameTicks.reserve(static_cast<size_t>(std::max(NumFrames, 0)));
 
   // Every sprite is a frame of the model: without one the scene cannot run.
-  if (NumFrames > 0 && Model.Frames.Count() == 0)
-    throw Exception("The sprite model \"" + AssetFolder + kModelFile +
+  if (NumFrames > 0 && model_.Frames.Count() == 0)
+    throw Exception("The sprite model \"" + assetFolder_ + kModelFile +
                     "\" has no frames: the file is missing or holds no image, or its frames are still being rendered");
   // One counter read closes each frame; the last one is the end of the run.
   const int64_t t0 = counter_.Now();
@@ -134,12 +135,12 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
     Panel.ColorMap().DrawAlphaMMX(ColorBuf, 192, H - PH - 18);
 
     // Sprites: three draws each, in the order angle, x, y.
-    for (int s = 0; s < 300; ++s) {
+    for (int32_t s = 0; s < kSceneSprites; ++s) {
       const double angle = static_cast<double>(Extended(Random(255)) / 255 * 2 * ExtendedPi());
-      const int32_t k = Model.FrameForAngle(angle);
+      const int32_t k = model_.FrameForAngle(angle);
       const int32_t x = Random(300) + W - 400;
       const int32_t y = Random(200);
-      const TZRTexture& frame = Model.GetFrame(k);
+      const TZRTexture& frame = model_.GetFrame(k);
       frame.ColorMap().DrawAlphaMMX(ColorBuf, x, y);
       frame.BumpMap().DrawAlphaMMX(BumpBuf, x, y);
     }
@@ -153,28 +154,27 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
   }
   const int64_t t1 = NumFrames > 0 ? frameStart : counter_.Now();
 
-  const double seconds = static_cast<double>(t1 - t0) / static_cast<double>(frequency);
-  RowResult result{currentTest_, "Game scene", W, H, 0, NumFrames, seconds, seconds > 0 ? NumFrames / seconds : 0,
-                   WorkChecksum(ResultBuf), {}};
-  for (const int64_t ticks : frameTicks)
-    result.FrameSeconds.push_back(static_cast<double>(ticks) / static_cast<double>(frequency));
-  Results.push_back(std::move(result));
-  TReportRow& row = Report.AddRow();
-  row.Item.Cell(0).Text = "Game scene";
-  row.Item.Cell(1).Text = FormatNum(seconds, 2);
-  row.Item.Cell(2).Text = seconds > 0 ? FormatNum(NumFrames / seconds, 2) : kNoRateText;
-  row.Item.Cell(3).Text = " ";  // the scene has no fill rate
-  if (SaveFrame == 1) ResultBuf.SaveToBitmap(BmpFrame);
+  std::vector<double> frameSeconds;
+  for (const int64_t ticks : frameTicks) frameSeconds.push_back(Seconds(ticks, frequency));
+  AddRow({.Test = currentTest_,
+          .Routine = "Game scene",
+          .Width = W,
+          .Height = H,
+          .Count = NumFrames,
+          .Seconds = Seconds(t1 - t0, frequency),
+          .Checksum = WorkChecksum(ResultBuf),
+          .FrameSeconds = std::move(frameSeconds)});
+  if (SaveFrame) ResultBuf.SaveToBitmap(frame_);
 }
 
 void BenchCore::ExportFrame(const std::string& FileName) {
-  RunGameScene(640, 480, 1, 1);
+  RunGameScene(640, 480, 1, true);
   if (IsPngName(FileName)) {
     TBT frame;
-    frame.LoadFromBitmap(BmpFrame);
+    frame.LoadFromBitmap(frame_);
     SavePng(frame, FileName);
   } else {
-    BmpFrame.SaveToFile(FileName);
+    frame_.SaveToFile(FileName);
   }
 }
 

@@ -26,11 +26,10 @@ namespace {
 // Loads the sprite model and waits for its frames, showing the progress. A
 // failure is reported and the run goes on: only the game scene needs it.
 void LoadModel(BenchCore& core, ProgressLine& progress) {
-  core.Model.OnProgress = [&progress](TZRRotateModel&, int32_t, uint8_t percent) {
-    progress.Show("Loading the sprite model: " + std::to_string(percent) + "%");
-  };
   try {
-    core.LoadSpriteModel();
+    core.LoadSpriteModel([&progress](TZRRotateModel&, int32_t, uint8_t percent) {
+      progress.Show("Loading the sprite model: " + std::to_string(percent) + "%");
+    });
     const bool complete = core.WaitForModel();
     progress.Clear();
     ThrowIfInterrupted();  // the wait ended because of the signal: say only that
@@ -51,7 +50,7 @@ std::vector<std::string> Targets(const std::string& isa) {
 
 ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressLine& progress) {
   ResultSet results;
-  results.Context = GatherContext(core.AssetFolder, seed, o.Repeat);
+  results.Context = GatherContext(core.AssetFolder(), seed, o.Repeat);
   const TestSet tests = SelectedTests(o.Only);
   std::vector<double> mhz;
   const auto sampleClock = [&mhz] {
@@ -74,7 +73,7 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
       {Targets(o.Isa), o.Repeat, seed},
       [&] {
         core.RunAll(tests);
-        return SingleRun{core.Results, core.MemoRes.Lines()};
+        return SingleRun{core.Results(), core.Memo().Lines()};
       },
       starting);
   sampleClock();

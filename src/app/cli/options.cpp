@@ -19,13 +19,13 @@ std::string Join(const std::vector<std::string>& names) {
 // The test's index for a name or a number; none for an unknown name.
 std::optional<size_t> TestIndex(const std::string& name) {
   for (size_t i = 0; i < kTestCount; ++i)
-    if (name == kTestNames[i] || name == std::to_string(i + 1)) return i;
+    if (name == kTests[i].Name || name == std::to_string(i + 1)) return i;
   return std::nullopt;
 }
 
 std::string TestList() {
   std::string list;
-  for (size_t i = 0; i < kTestCount; ++i) list += (i ? ", " : "") + std::to_string(i + 1) + " " + kTestNames[i];
+  for (size_t i = 0; i < kTestCount; ++i) list += (i ? ", " : "") + std::to_string(i + 1) + " " + kTests[i].Name;
   return list;
 }
 

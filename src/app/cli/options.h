@@ -35,7 +35,7 @@ inline constexpr const char* kFormatNames[] = {"table", "json", "csv", "markdown
 // Declares every option on the app, bound to the fields of options.
 void AddOptions(CLI::App& app, CliOptions& options);
 
-// The tests named by --only: each a name of kTestNames or its number 1 to 4;
+// The tests named by --only: each a name of kTests or its number 1 to 4;
 // all of them when the list is empty. Raises CLI::ValidationError for an
 // unknown name.
 TestSet SelectedTests(const std::vector<std::string>& names);

@@ -100,11 +100,10 @@ void FormMain::FormCreate() {
     // The model's worker hands frames over through synchronous calls: wake
     // the event loop to run them whenever one is queued.
     SetSynchronizeWakeUp([] { QMetaObject::invokeMethod(qApp, [] { CheckSynchronize(); }, Qt::QueuedConnection); });
-    core_->Model.OnProgress = [this](TZRRotateModel&, int32_t, uint8_t percent) {
+    core_->LoadSpriteModel([this](TZRRotateModel&, int32_t, uint8_t percent) {
       ModelProgress->setValue(percent);
       ModelProgress->setVisible(percent < 100);
-    };
-    core_->LoadSpriteModel();
+    });
   } catch (const std::exception& e) {
     ModelProgress->hide();
     if (!core_) createError_ = std::current_exception();
@@ -116,9 +115,9 @@ void FormMain::BOKClick() {
   try {
     if (!core_) std::rethrow_exception(createError_);
     core_->RunAll();
-    if (core_->Results.empty()) return;  // nothing measured, nothing to chart
+    if (core_->Results().empty()) return;  // nothing measured, nothing to chart
     TBT chart;
-    DrawChart(LayOutChart(MakeBarChart({{ActiveTarget(), core_->Results}})), chart);
+    DrawChart(LayOutChart(MakeBarChart({{ActiveTarget(), core_->Results()}})), chart);
     ShowBeside(*ChartWindow, chart, "Bench TBT: chart");
   } catch (const std::exception& e) {
     ShowError(e);
@@ -131,8 +130,9 @@ void FormMain::BgetCadrClick() {
     const std::optional<QString> file = SD.Execute(this);
     if (!file) return;
     core_->ExportFrame(file->toStdString());
+    TBitmap written = core_->Frame();
     TBT frame;
-    frame.LoadFromBitmap(core_->BmpFrame);
+    frame.LoadFromBitmap(written);
     ShowBeside(*FrameWindow, frame, "Bench TBT: " + QFileInfo(*file).fileName());
   } catch (const std::exception& e) {
     ShowError(e);
@@ -140,12 +140,13 @@ void FormMain::BgetCadrClick() {
 }
 
 void FormMain::MirrorMemo() {
-  core_->MemoRes.OnClear = [this] { MemoRes->clear(); };
-  core_->MemoRes.OnAdd = [this](const std::string& line) {
-    MemoRes->appendPlainText(QString::fromStdString(line));
-    // A run keeps the event loop waiting: paint now so that progress shows.
-    MemoRes->viewport()->repaint();
-  };
+  core_->WatchMemo(
+      [this](const std::string& line) {
+        MemoRes->appendPlainText(QString::fromStdString(line));
+        // A run keeps the event loop waiting: paint now so that progress shows.
+        MemoRes->viewport()->repaint();
+      },
+      [this] { MemoRes->clear(); });
 }
 
 void FormMain::ShowError(const std::exception& e) { showError_(this, QString::fromUtf8(e.what())); }

@@ -83,7 +83,7 @@ struct Window {
   }
   // Frames arrive through the event loop, as the window's worker hands them over.
   bool ModelArrives() {
-    return QTest::qWaitFor([this] { return core->Model.Frames.Count() == core->Model.FrameCount; }, 20000);
+    return QTest::qWaitFor([this] { return core->Model().Frames.Count() == core->Model().FrameCount; }, 20000);
   }
   QStringList Memo() const { return LinesOf(form.MemoRes->toPlainText()); }
   void ClickGo() { QTest::mouseClick(form.findChild<QPushButton*>("BOK"), Qt::LeftButton); }
@@ -170,11 +170,11 @@ class GuiTest : public QObject {
     w.ClickGo();
 
     QVERIFY(w.errors.isEmpty());
-    const QString cpu = QString::fromStdString("CPU: " + w.core->CpuName);
+    const QString cpu = QString::fromStdString("CPU: " + w.core->CpuName());
     QCOMPARE(duringRun, QStringList({cpu, QString(29, '='), "Running...", "Test 1: noise, 256x256, x2000"}));
 
     const QStringList memo = w.Memo();
-    QCOMPARE(memo, ToQt(w.core->MemoRes.Lines()));
+    QCOMPARE(memo, ToQt(w.core->Memo().Lines()));
     QCOMPARE(memo.size(), 32);
     QVERIFY(memo.first().startsWith("|---"));
     for (const QString& line : memo) QCOMPARE(line.size(), memo.first().size());
@@ -191,7 +191,7 @@ class GuiTest : public QObject {
     // The chart of the run opens beside the window: the core's picture of
     // the rows just measured, one bar each.
     const tbt::ChartPicture picture =
-        tbt::LayOutChart(tbt::MakeBarChart({{tbt::ActiveTarget(), w.core->Results}}));
+        tbt::LayOutChart(tbt::MakeBarChart({{tbt::ActiveTarget(), w.core->Results()}}));
     QVERIFY(w.form.ChartWindow->isVisible());
     QCOMPARE(w.form.ChartWindow->Picture->pixmap().size(), QSize(picture.Width, picture.Height));
     QVERIFY(w.form.ChartWindow->x() >= w.form.frameGeometry().right());
@@ -209,7 +209,7 @@ class GuiTest : public QObject {
     w.ClickGo();
     QCOMPARE(w.errors, QStringList({"List index out of bounds (7)"}));
     // The memo keeps the progress lines written up to the failure.
-    QCOMPARE(w.Memo(), ToQt(w.core->MemoRes.Lines()));
+    QCOMPARE(w.Memo(), ToQt(w.core->Memo().Lines()));
     QCOMPARE(w.Memo().last(), QString("Test 1: noise, 256x256, x2000"));
 
     // The next "Go" starts afresh; without a counter it leaves the memo empty.
