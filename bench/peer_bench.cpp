@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bench/number_text.h"
+#include "app/core/number_text.h"
 #include "pixel/simd_target.h"
 #include "pixel/tzr_bitmap.h"
 #include "platform/line_list.h"

@@ -1,6 +1,6 @@
 // The chart of a run: its data, its layout, and the same picture as SVG and
 // as pixels.
-#include "app/bench/bar_chart.h"
+#include "app/core/bar_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <regex>
 
-#include "app/bench/bitmap_font.h"
-#include "app/bench/chart_drawing.h"
+#include "app/core/bitmap_font.h"
+#include "app/core/chart_drawing.h"
 
 namespace tbt {
 namespace {

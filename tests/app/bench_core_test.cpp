@@ -1,10 +1,10 @@
-#include "app/bench/bench_core.h"
+#include "app/core/bench_core.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/bench/work_checksum.h"
+#include "app/core/work_checksum.h"
 #include "pixel/tzr_bitmap.h"
 #include "platform/random.h"
 #include "support/every_target.h"

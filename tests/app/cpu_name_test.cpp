@@ -1,4 +1,4 @@
-#include "app/bench/cpu_name.h"
+#include "app/core/cpu_name.h"
 
 #include <gtest/gtest.h>
 

@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/bench/asset_folder.h"
-#include "app/bench/bench_core.h"
-#include "app/bench/work_checksum.h"
-#include "app/bench/image_file.h"
+#include "app/core/asset_folder.h"
+#include "app/core/bench_core.h"
+#include "app/core/image_file.h"
+#include "app/core/work_checksum.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 #include "platform/random.h"
+#include "support/crafted_streams.h"
 #include "support/every_target.h"
 #include "support/fake_counter.h"
-#include "support/crafted_streams.h"
 #include "support/png_file.h"
 #include "texture/tzr_tzrexture.h"
 

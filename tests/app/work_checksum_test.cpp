@@ -1,4 +1,4 @@
-#include "app/bench/work_checksum.h"
+#include "app/core/work_checksum.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/bench/asset_folder.h"
+#include "app/core/asset_folder.h"
 
 namespace tbt {
 namespace {

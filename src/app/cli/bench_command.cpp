@@ -4,7 +4,6 @@
 #include <iostream>
 #include <optional>
 
-#include "app/bench/number_text.h"
 #include "app/cli/chart_file.h"
 #include "app/cli/compare.h"
 #include "app/cli/progress_line.h"
@@ -14,6 +13,7 @@
 #include "app/cli/run_plan.h"
 #include "app/cli/standard_output.h"
 #include "app/cli/trust_warnings.h"
+#include "app/core/number_text.h"
 #include "pixel/simd_target.h"
 #include "platform/file_io.h"
 #include "platform/interruption.h"

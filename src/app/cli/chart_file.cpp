@@ -1,7 +1,7 @@
 #include "app/cli/chart_file.h"
 
-#include "app/bench/chart_drawing.h"
-#include "app/bench/image_file.h"
+#include "app/core/chart_drawing.h"
+#include "app/core/image_file.h"
 #include "platform/memory_stream.h"
 
 namespace tbt {

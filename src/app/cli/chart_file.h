@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/bench/bar_chart.h"
 #include "app/cli/results.h"
+#include "app/core/bar_chart.h"
 
 namespace tbt {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "app/bench/number_text.h"
+#include "app/core/number_text.h"
 #include "report/tzr_report.h"
 
 namespace tbt {

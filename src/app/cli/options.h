@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bench/bench_core.h"
 #include "app/cli/results_output.h"
+#include "app/core/bench_core.h"
 
 namespace tbt {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "app/bench/work_checksum.h"
+#include "app/core/work_checksum.h"
 
 namespace tbt {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "app/bench/work_checksum.h"
+#include "app/core/work_checksum.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 

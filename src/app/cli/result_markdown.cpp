@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "app/bench/number_text.h"
-#include "app/bench/work_checksum.h"
+#include "app/core/number_text.h"
+#include "app/core/work_checksum.h"
 
 namespace tbt {
 namespace {

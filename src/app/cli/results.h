@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bench/asset_folder.h"
 #include "app/cli/run_stats.h"
+#include "app/core/asset_folder.h"
 #include "platform/machine_facts.h"
 
 namespace tbt {

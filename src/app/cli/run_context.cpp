@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "app/bench/cpu_name.h"
+#include "app/core/cpu_name.h"
 #include "pixel/simd_target.h"
 
 namespace tbt {

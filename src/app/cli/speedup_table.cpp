@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/bench/number_text.h"
+#include "app/core/number_text.h"
 #include "report/tzr_report.h"
 
 namespace tbt {

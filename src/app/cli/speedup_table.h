@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bench/bench_core.h"
+#include "app/core/bench_core.h"
 
 namespace tbt {
 

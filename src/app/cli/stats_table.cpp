@@ -1,7 +1,7 @@
 #include "app/cli/stats_table.h"
 
-#include "app/bench/number_text.h"
-#include "app/bench/work_checksum.h"
+#include "app/core/number_text.h"
+#include "app/core/work_checksum.h"
 #include "report/tzr_report.h"
 
 namespace tbt {

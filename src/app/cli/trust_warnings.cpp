@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/bench/number_text.h"
 #include "app/cli/stats_table.h"
+#include "app/core/number_text.h"
 
 namespace tbt {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/bench/bench_core.h"
+#include "app/core/bench_core.h"
 #include "app/gui/image_window.h"
 #include "app/gui/save_dialog.h"
 #include "app/gui/user_prompts.h"

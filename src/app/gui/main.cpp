@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/bench/bench_core.h"
+#include "app/core/bench_core.h"
 #include "app/gui/form_main.h"
 #include "platform/counter.h"
 #include "platform/thread.h"

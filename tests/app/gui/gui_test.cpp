@@ -17,11 +17,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/bench/bar_chart.h"
-#include "app/bench/bench_core.h"
+#include "app/core/bar_chart.h"
+#include "app/core/bench_core.h"
 #include "app/gui/form_main.h"
-#include "pixel/simd_target.h"
 #include "app/gui/save_dialog.h"
+#include "pixel/simd_target.h"
 #include "platform/errors.h"
 #include "support/fake_counter.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "app/bench/asset_folder.h"
-#include "app/bench/bench_core.h"
-#include "app/bench/image_file.h"
-#include "app/bench/work_checksum.h"
+#include "app/core/asset_folder.h"
+#include "app/core/bench_core.h"
+#include "app/core/image_file.h"
+#include "app/core/work_checksum.h"
 #include "fx/tzr_fx.h"
 #include "platform/errors.h"
 #include "platform/file_io.h"

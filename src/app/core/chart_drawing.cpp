@@ -1,8 +1,8 @@
-#include "app/bench/chart_drawing.h"
+#include "app/core/chart_drawing.h"
 
 #include <cstdio>
 
-#include "app/bench/bitmap_font.h"
+#include "app/core/bitmap_font.h"
 
 namespace tbt {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/bench/bar_chart.h"
+#include "app/core/bar_chart.h"
 #include "pixel/tzr_bitmap.h"
 
 namespace tbt {

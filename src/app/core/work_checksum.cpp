@@ -1,4 +1,4 @@
-#include "app/bench/work_checksum.h"
+#include "app/core/work_checksum.h"
 
 #include <array>
 #include <cstdio>

@@ -1,13 +1,13 @@
-#include "app/bench/bench_core.h"
+#include "app/core/bench_core.h"
 
 #include <span>
 #include <utility>
 #include <vector>
 
-#include "app/bench/asset_folder.h"
-#include "app/bench/cpu_name.h"
-#include "app/bench/number_text.h"
-#include "app/bench/work_checksum.h"
+#include "app/core/asset_folder.h"
+#include "app/core/cpu_name.h"
+#include "app/core/number_text.h"
+#include "app/core/work_checksum.h"
 #include "pixel/tzr_bitmap.h"
 #include "platform/random.h"
 

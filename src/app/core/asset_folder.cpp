@@ -1,8 +1,8 @@
-#include "app/bench/asset_folder.h"
+#include "app/core/asset_folder.h"
 
 #include <filesystem>
 
-#include "app/bench/work_checksum.h"
+#include "app/core/work_checksum.h"
 #include "platform/errors.h"
 #include "platform/executable_folder.h"
 #include "platform/memory_stream.h"

@@ -1,4 +1,4 @@
-#include "app/bench/number_text.h"
+#include "app/core/number_text.h"
 
 #include <cmath>
 #include <cstdio>

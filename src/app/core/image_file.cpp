@@ -1,4 +1,4 @@
-#include "app/bench/image_file.h"
+#include "app/core/image_file.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "app/bench/bar_chart.h"
+#include "app/core/bar_chart.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/bench/bitmap_font.h"
-#include "app/bench/number_text.h"
+#include "app/core/bitmap_font.h"
+#include "app/core/number_text.h"
 
 namespace tbt {
 namespace {

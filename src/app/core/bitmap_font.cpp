@@ -1,4 +1,4 @@
-#include "app/bench/bitmap_font.h"
+#include "app/core/bitmap_font.h"
 
 namespace tbt {
 namespace {
