@@ -31,8 +31,15 @@ inline Extended Cos(Extended x) { return std::cos(x); }
 inline Extended Abs(Extended x) { return std::fabs(x); }
 inline bool IsFinite(Extended x) { return std::isfinite(x); }
 inline Extended ExtendedPi() { return std::numbers::pi_v<long double>; }
-inline int64_t Round(Extended x) { return static_cast<int64_t>(std::nearbyint(x)); }
-inline int64_t Trunc(Extended x) { return static_cast<int64_t>(std::trunc(x)); }
+// A whole value to a 64-bit integer as the processor converts it: NaN and
+// values out of range give the "integer indefinite" INT64_MIN. Written out,
+// because the C++ conversion is undefined there.
+inline int64_t ToInt64(Extended whole) {
+  constexpr Extended kLimit = 9223372036854775808.0L;  // 2^63
+  return whole >= -kLimit && whole < kLimit ? static_cast<int64_t>(whole) : INT64_MIN;
+}
+inline int64_t Round(Extended x) { return ToInt64(std::nearbyint(x)); }
+inline int64_t Trunc(Extended x) { return ToInt64(std::trunc(x)); }
 #else
 using Extended = X87Extended;
 inline Extended ExtendedPi() { return X87Extended::Pi(); }
