@@ -2,7 +2,9 @@
 // tbtbench's Test 4 draws them (frames per second). The sprite model is
 // rendered once; each iteration times 20 frames by the scene's own clock,
 // so loading the assets is left out. Argument: threads.
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "app/bench/bench_core.h"
 #include "bench_support.h"
@@ -30,8 +32,20 @@ struct Scene {
 };
 
 void BM_GameScene(benchmark::State& state) {
-  static Scene scene;
-  BenchCore& core = scene.core;
+  static std::optional<Scene> scene;
+  static std::string error;
+  if (!scene && error.empty()) {
+    try {
+      scene.emplace();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  if (!scene) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  BenchCore& core = scene->core;
   core.Threads = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
     core.Results.clear();

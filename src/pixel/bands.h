@@ -44,7 +44,9 @@ class BandRunner {
  public:
   // A band below this many pixels costs more to hand to another thread than
   // it saves; a draw too small for two such bands runs on the calling
-  // thread. Measured with bench/ (BM_BandedBlend): see README.
+  // thread. Measured with bench/ (BM_BandSplitThreshold, DrawAlphaMMX on 2
+  // threads of a 2-core AVX-512 machine): 128x128 took 3.6 us split against
+  // 2.9 us on one thread, 192x192 5.5 us against 6.6 us.
   static constexpr int64_t kMinBandPixels = 16384;
 
   // Threads < 1 means every core. MinBandPixels below 1 counts as 1 (tests
