@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite under AddressSanitizer +
 # UndefinedBehaviorSanitizer (leaks included), then the tests of threads -
-# the thread class, the model worker, band-parallel drawing, Ctrl-C of the
-# command line - under ThreadSanitizer. Any report fails the run. "asan" or
-# "tsan" runs one half.
+# the thread class, the model worker, Ctrl-C of the command line - under
+# ThreadSanitizer. Any report fails the run. "asan" or "tsan" runs one half.
+# Band-parallel drawing is left out of the ThreadSanitizer step: Debian's
+# oneTBB is not instrumented, so the hand-over of tasks inside it is invisible
+# and TBB's own inline scheduler code is reported as racing.
 set -euo pipefail
 which="${1:-all}"
 cd "$(dirname "$0")/.."
@@ -22,9 +24,8 @@ fi
 
 if [ "$which" != asan ]; then
   cmake --preset tsan >/dev/null
-  cmake --build --preset tsan --target platform_test texture_test bands_test interrupt_test tbtbench
+  cmake --build --preset tsan --target platform_test texture_test interrupt_test tbtbench
   build/tsan/bin/platform_test --gtest_filter='Thread.*'
   build/tsan/bin/texture_test --gtest_filter='ModelWorker.*:RotateModel.*'
-  build/tsan/bin/bands_test
   build/tsan/bin/interrupt_test
 fi
