@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/bench/bench_core.h"
+#include "app/core/bench_core.h"
 #include "bench_support.h"
 #include "platform/counter.h"
 
@@ -48,9 +48,8 @@ void BM_GameScene(benchmark::State& state) {
   BenchCore& core = scene->core;
   core.Threads = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    core.Results.clear();
-    core.RunGameScene(640, 480, kFrames, 0);
-    state.SetIterationTime(core.Results.back().Seconds);
+    core.RunGameScene(640, 480, kFrames, false);
+    state.SetIterationTime(core.Results().back().Seconds);
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate);
