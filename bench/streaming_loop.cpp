@@ -21,10 +21,11 @@ namespace tbt::bench {
 
 HWY_EXPORT(StreamingRowsT);
 
-void StreamingLoop(const TBT& src, TBT& dst) {
+void StreamingLoop(const TBT& src, TBT& dst, int32_t srcTop) {
   // The whole buffer as one row: no per-row overhead in the limit.
-  const int32_t pixels = src.Width * src.Height;
-  HWY_DYNAMIC_DISPATCH(StreamingRowsT)(PixelRows{src.Bits, 0, dst.Bits, 0, pixels, 1});
+  const int32_t pixels = dst.Width * dst.Height;
+  const uint8_t* first = src.Bits + int64_t{srcTop} * src.LineSize;
+  HWY_DYNAMIC_DISPATCH(StreamingRowsT)(PixelRows{first, 0, dst.Bits, 0, pixels, 1});
 }
 
 }  // namespace tbt::bench

@@ -8,6 +8,8 @@
 
 namespace tbt::bench {
 
-void StreamingLoop(const TBT& src, TBT& dst);
+// dst's rows against src's rows from row srcTop on (a band of a larger
+// source when dst is a band).
+void StreamingLoop(const TBT& src, TBT& dst, int32_t srcTop = 0);
 
 }  // namespace tbt::bench

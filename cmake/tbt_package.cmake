@@ -11,7 +11,7 @@ set(TBT_PUBLIC_HEADERS
     platform/machine_facts.h platform/memory_stream.h platform/numeric.h platform/owned_list.h
     platform/png_writer.h platform/processor_name.h platform/random.h platform/thread.h
     platform/x87_extended.h
-  tbt_pixel pixel/simd_target.h pixel/tzr_bitmap.h pixel/angle_steps.h pixel/stream_compression.h
+  tbt_pixel pixel/angle_steps.h pixel/bands.h pixel/simd_target.h pixel/stream_compression.h pixel/tzr_bitmap.h
   tbt_fx fx/tzr_fx.h
   tbt_texture texture/local_clock.h texture/tdd_zrmodel.h texture/tzr_tzrexture.h texture/tzr_zrtexture_list.h
   tbt_report report/tzr_report.h report/tzr_report_item.h
@@ -50,7 +50,7 @@ install(FILES ${PROJECT_BINARY_DIR}/tbtConfig.cmake ${PROJECT_BINARY_DIR}/tbtCon
               ${PROJECT_SOURCE_DIR}/cmake/FindMPFR.cmake
         DESTINATION ${TBT_CMAKE_DIR})
 # Where extended precision is emulated, programs link MPFR too.
-set(TBT_PC_REQUIRES "libhwy zlib")
+set(TBT_PC_REQUIRES "libhwy zlib tbb")
 if(NOT TBT_NATIVE_X87_EXTENDED)
   string(APPEND TBT_PC_REQUIRES " mpfr")
 endif()

@@ -3,6 +3,9 @@
 # UndefinedBehaviorSanitizer (leaks included), then the tests of threads -
 # the thread class, the model worker, Ctrl-C of the command line - under
 # ThreadSanitizer. Any report fails the run. "asan" or "tsan" runs one half.
+# Band-parallel drawing is left out of the ThreadSanitizer step: Debian's
+# oneTBB is not instrumented, so the hand-over of tasks inside it is invisible
+# and TBB's own inline scheduler code is reported as racing.
 set -euo pipefail
 which="${1:-all}"
 cd "$(dirname "$0")/.."

@@ -118,14 +118,20 @@ void TBTFX::MakeBumpMap(TBT& Bitmap, int8_t Brightness, int8_t Contrast, int8_t 
 }
 
 void TBTFX::ApplyBumpLight(TBT& Result, const TBT& BumpMap, const TBT& Light) {
+  ApplyBumpLightRows(Result, BumpMap, Light, {0, std::min({Result.Height, BumpMap.Height, Light.Height})});
+}
+
+void TBTFX::ApplyBumpLightRows(TBT& Result, const TBT& BumpMap, const TBT& Light, Band Rows) {
   // The three buffers are meant to be of one size. When they are not, only
   // the area all three cover, from their top-left corners, is lit, each
   // buffer addressed by its own rows; shifted light positions must lie
   // strictly inside that area. With equal sizes this is the whole image.
   const int32_t w = std::min({Result.Width, BumpMap.Width, Light.Width});
   const int32_t h = std::min({Result.Height, BumpMap.Height, Light.Height});
-  if (w <= 0 || h <= 0) return;
-  kernels::BumpLightRows({Result.Bits, Result.LineSize, BumpMap.Bits, BumpMap.LineSize, Light.Bits, Light.LineSize, w, h});
+  const int32_t top = std::max(Rows.Top, 0), bottom = std::min(Rows.Bottom, h);
+  if (w <= 0 || top >= bottom) return;
+  kernels::BumpLightRows(
+      {Result.Bits, Result.LineSize, BumpMap.Bits, BumpMap.LineSize, Light.Bits, Light.LineSize, w, h, top, bottom});
 }
 
 void TBTFX::AddImage(TBT& Dest, const TBT& Source, int32_t X, int32_t Y, bool Wrap) {

@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstdint>
 
+#include "pixel/bands.h"
 #include "pixel/tzr_bitmap.h"
 
 namespace tbt {
@@ -59,6 +60,9 @@ class TBTFX {
   // its bump offsets (the unshifted light where the shifted position is not
   // strictly inside). Alpha stays.
   static void ApplyBumpLight(TBT& Result, const TBT& BumpMap, const TBT& Light);
+  // The same lighting for the rows of Rows only (clipped to the area), each
+  // exactly as the whole call lights it: one band of a band-parallel run.
+  static void ApplyBumpLightRows(TBT& Result, const TBT& BumpMap, const TBT& Light, Band Rows);
   // Adds Source's bytes, alpha included, onto Dest with Source's top-left
   // pixel at (X, Y), clipped like every blit: modulo 256 (Wrap) or
   // saturating at 255.

@@ -128,7 +128,7 @@ void BumpLightRowsT(const kernels::BumpLightArea& a) {
   const IndexVec zero = hn::Zero(di), lanes = hn::Iota(di, 0);
   const IndexVec w = hn::Set(di, a.width), h = hn::Set(di, a.height);
   const PixelVec rgb = hn::Set(d, 0x00FFFFFFu);
-  for (int32_t y = 0; y < a.height; ++y) {
+  for (int32_t y = a.top; y < a.bottom; ++y) {
     uint8_t* result = a.result + y * a.resultStride;
     const uint8_t* bump = a.bump + y * a.bumpStride;
     const auto* light = reinterpret_cast<const uint32_t*>(a.light + y * a.lightStride);

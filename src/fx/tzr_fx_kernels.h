@@ -20,9 +20,10 @@ void ScaleBrightnessPixels(uint8_t* pixels, size_t count, uint8_t factor);
 // modulo 256 (wrap) or saturating.
 void AddImageRows(const PixelRows& rows, bool wrap);
 
-// Bump lighting of a width x height area shared by three buffers, each
-// addressed through its own row stride in bytes. Shifted light positions
-// count only strictly inside the area.
+// Bump lighting of rows top..bottom - 1 of a width x height area shared by
+// three buffers, each addressed from the area's row 0 through its own row
+// stride in bytes. Shifted light positions count only strictly inside the
+// whole area, so a band of rows is lit exactly as the whole area lights it.
 struct BumpLightArea {
   uint8_t* result;
   ptrdiff_t resultStride;
@@ -31,6 +32,7 @@ struct BumpLightArea {
   const uint8_t* light;
   ptrdiff_t lightStride;
   int32_t width, height;
+  int32_t top, bottom;
 };
 void BumpLightRows(const BumpLightArea& area);
 

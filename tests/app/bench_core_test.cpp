@@ -135,6 +135,24 @@ TEST(BenchCore, WorkChecksumsAgreeOnEveryTarget) {
   EXPECT_NE(first[1], first[2]);  // the two blends leave different images
 }
 
+// Split into bands on any number of threads, each row's work is the same
+// bytes as on one thread, on every instruction set.
+TEST(BenchCore, WorkChecksumsAgreeForEveryThreadCount) {
+  ForEveryTarget([&](const std::string& target) {
+    std::vector<uint64_t> first;
+    for (const int32_t threads : {1, 2, 3, 5, 8}) {
+      FakeCounter counter;
+      BenchCore core(counter, Seeded(11));
+      core.Threads = threads;
+      core.RunBlitTest(403, 301, 4);
+      std::vector<uint64_t> sums;
+      for (const RowResult& r : core.Results()) sums.push_back(r.Checksum);
+      if (first.empty()) first = sums;
+      EXPECT_EQ(first, sums) << target << ", " << threads << " threads";
+    }
+  });
+}
+
 // A run of some tests keeps their lines and rows only; without the game it
 // needs no sprite model. Every step is announced with its test's title.
 TEST(BenchCore, ASubsetRunsOnlyItsTestsAndAnnouncesEachStep) {

@@ -69,6 +69,22 @@ TEST(Compare, MatchesTheInstructionSet) {
   EXPECT_NEAR(1.25, *Compare(after, before, "b").Rows[0].Ratio, 1e-12);
 }
 
+// Rows are matched on the thread count too; a run on another count of the
+// same instruction set serves, with a warning.
+TEST(Compare, MatchesTheThreadCount) {
+  ResultSet before = ReadResultsFile(kBefore), after = ReadResultsFile(kAfter);
+  before.Runs.push_back(before.Runs[0]);
+  before.Runs.back().Threads = 2;
+  before.Runs.back().Rows[0].Row.Fps *= 2;
+  after.Runs[0].Threads = 2;
+  EXPECT_NEAR(1.25 / 2, *Compare(after, before, "b").Rows[0].Ratio, 1e-12);
+  after.Runs[0].Threads = 4;
+  EXPECT_NEAR(1.25, *Compare(after, before, "b").Rows[0].Ratio, 1e-12);
+  const std::vector<std::string> warnings = ComparabilityWarnings(after, before, "b");
+  EXPECT_NE(warnings.end(), std::find(warnings.begin(), warnings.end(),
+                                      "compared with b, which differs in thread count: 4 here, 1 there"));
+}
+
 TEST(Compare, TableShowsBothRatesTheRatioAndTheMean) {
   const std::vector<std::string> lines =
       ComparisonTable(Compare(ReadResultsFile(kAfter), ReadResultsFile(kBefore), "before.json"));

@@ -229,6 +229,26 @@ TEST_F(GameScene, OneFrameIsTheSameOnEveryTargetAndAsStored) {
   EXPECT_EQ(kStoredChecksum, sums.front()) << std::hex << sums.front();
 }
 
+// Drawn in bands on any number of threads, more than the cores included,
+// two frames (the second composed over the first) are the bytes of one
+// thread's, on every instruction set.
+TEST_F(GameScene, FramesAreTheSameForEveryThreadCount) {
+  auto core = MakeCore();
+  ForEveryTarget([&](const std::string& target) {
+    std::vector<uint64_t> sums;
+    for (const int32_t threads : {1, 2, 3, 5, 8}) {
+      core->Threads = threads;
+      SetRandomSeed(7);
+      core->RunGameScene(640, 480, 2, true);
+      TBitmap saved = core->Frame();
+      TBT frame;
+      frame.LoadFromBitmap(saved);
+      sums.push_back(WorkChecksum(frame));
+      EXPECT_EQ(sums.front(), sums.back()) << target << ", " << threads << " threads";
+    }
+  });
+}
+
 // The composed frame is not cleared between frames: per channel every byte
 // of a two-frame run is at least the one-frame result of the same draws.
 TEST_F(GameScene, LaterFramesComposeOverTheEarlierOnes) {

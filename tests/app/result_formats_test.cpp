@@ -46,7 +46,7 @@ TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   const std::vector<std::string> lines = Lines(ResultsToCsv(ReadResultsFile(kBefore)));
   ASSERT_EQ(5u, lines.size());  // header, three avx2 rows, one scalar row
   const std::vector<std::string> header = CsvFields(lines[0]);
-  EXPECT_EQ(17u, header.size());
+  EXPECT_EQ(18u, header.size());
   for (const std::string& line : lines) EXPECT_EQ(header.size(), CsvFields(line).size()) << line;
   const auto field = [&](size_t line, const std::string& name) {
     return CsvFields(lines[line])[std::find(header.begin(), header.end(), name) - header.begin()];
@@ -60,6 +60,7 @@ TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   EXPECT_EQ("", field(1, "frame_p95"));
   EXPECT_EQ("0.0012", field(3, "frame_p95"));
   EXPECT_EQ("scalar", field(4, "isa"));
+  EXPECT_EQ("1", field(4, "threads"));  // saved before threads were measured
 
   const ResultSet after = ReadResultsFile(kAfter);
   const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
@@ -74,9 +75,9 @@ TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
   const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
   const std::vector<std::string> lines = Lines(ResultsToMarkdown(after, &c));
   EXPECT_EQ("### tbtbench 0.1.0 on Test CPU 3000", lines[0]);
-  const auto rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("| avx2 |", 0) == 0; });
+  const auto rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("| avx2 | 1 |", 0) == 0; });
   EXPECT_EQ(4, rows);
-  EXPECT_TRUE(Contains(lines, "| avx2 | Test 1: noise, 256x256, x2000 | Draw alpha | 0.0160 | 0.0160 | 0.0160 | 125000.00 | 7.629 Gpix/s |  | `00000000000000a1` | 100000.00 | 1.250x |"));
+  EXPECT_TRUE(Contains(lines, "| avx2 | 1 | Test 1: noise, 256x256, x2000 | Draw alpha | 0.0160 | 0.0160 | 0.0160 | 125000.00 | 7.629 Gpix/s |  | `00000000000000a1` | 100000.00 | 1.250x |"));
   EXPECT_TRUE(Contains(lines, "| 1.00 / 1.20 / 1.30 / 2.00 |"));
   EXPECT_TRUE(Contains(lines, "Compared with before.json: geometric mean of the ratios 1.014x"));
   EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));

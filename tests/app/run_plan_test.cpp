@@ -9,11 +9,14 @@
 namespace tbt {
 namespace {
 
-// A run that records what it saw: the target in use and the generator's
-// first draw (as the row's checksum), with a time that grows run by run.
+// A run that records what it saw: the target in use, the thread count and
+// the generator's first draw (as the row's checksum), with a time that
+// grows run by run.
 struct FakeRuns {
   std::vector<std::string> seen;
-  SingleRun operator()() {
+  std::vector<int32_t> threads;
+  SingleRun operator()(int32_t count) {
+    threads.push_back(count);
     RowResult row;
     row.Routine = "r";
     row.Count = 1;
@@ -30,7 +33,7 @@ TEST(RunPlan, RepeatsAfterAWarmUpOnEveryTargetFromTheSameSeed) {
   std::vector<std::string> starts;
   const std::vector<TargetResults> results = RunPlanned(
       {targets, 3, 42}, std::ref(runs),
-      [&](const std::string& t, int32_t run, int32_t count) { starts.push_back(t + std::to_string(run) + "/" + std::to_string(count)); });
+      [&](const std::string& t, int32_t, int32_t run, int32_t count) { starts.push_back(t + std::to_string(run) + "/" + std::to_string(count)); });
   ResetTarget();
 
   EXPECT_EQ((std::vector<std::string>{targets[0] + "0/3", targets[0] + "1/3", targets[0] + "2/3", targets[0] + "3/3",
@@ -57,12 +60,31 @@ TEST(RunPlan, APlainRunHasNoWarmUpAndAnUnknownTargetRaises) {
   FakeRuns runs;
   std::vector<int32_t> numbers;
   const auto results = RunPlanned({{ActiveTarget()}, 0, 1}, std::ref(runs),
-                                  [&](const std::string&, int32_t run, int32_t count) { numbers.push_back(run * 10 + count); });
+                                  [&](const std::string&, int32_t, int32_t run, int32_t count) { numbers.push_back(run * 10 + count); });
   EXPECT_EQ((std::vector<int32_t>{11}), numbers);
   ASSERT_EQ(1u, results.size());
   EXPECT_EQ(1u, results[0].Rows[0].Seconds.size());
   EXPECT_THROW(RunPlanned({{"no-such-set"}, 0, 1}, std::ref(runs)), Exception);
   ResetTarget();
+}
+
+TEST(RunPlan, EveryThreadCountOnEveryTargetInOrder) {
+  const std::vector<std::string> targets = {AvailableTargets().back(), AvailableTargets().front()};
+  FakeRuns runs;
+  std::vector<std::string> starts;
+  const auto results = RunPlanned({targets, 0, 1, {1, 3}}, std::ref(runs),
+                                  [&](const std::string& t, int32_t threads, int32_t, int32_t) {
+                                    starts.push_back(t + "@" + std::to_string(threads));
+                                  });
+  ResetTarget();
+  EXPECT_EQ((std::vector<std::string>{targets[0] + "@1", targets[0] + "@3", targets[1] + "@1", targets[1] + "@3"}),
+            starts);
+  EXPECT_EQ((std::vector<int32_t>{1, 3, 1, 3}), runs.threads);
+  ASSERT_EQ(4u, results.size());
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(targets[i / 2], results[i].Target);
+    EXPECT_EQ(i % 2 ? 3 : 1, results[i].Threads);
+  }
 }
 
 }  // namespace

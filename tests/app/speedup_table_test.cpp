@@ -42,5 +42,19 @@ TEST(SpeedupTable, RatiosOverTheBaselinePerRowWithNaWhereNotComparable) {
   EXPECT_EQ("| Speed-up over fast (frames per second) |", SpeedupTable({runs[0]}, "scalar")[1]);
 }
 
+TEST(ScalingTable, SpeedUpAndEfficiencyOverTheFewestThreads) {
+  const std::vector<TargetRun> runs = {
+      {"avx2", {Row("T1", "a", 1, 20), Row("T1", "b", 1, 0)}, 2},
+      {"avx2", {Row("T1", "a", 1, 10), Row("T1", "b", 1, 5)}, 1},
+      {"avx2", {Row("T1", "a", 1, 30), Row("T1", "b", 1, 5)}, 4},
+  };
+  const std::vector<std::string> lines = ScalingTable(runs);
+  ASSERT_EQ(9u, lines.size());
+  EXPECT_EQ("| Scaling on avx2 over 1 thread (speed-up, efficiency) |", lines[1]);
+  EXPECT_EQ("| Test name | 2 threads  | 1 thread   | 4 threads |", lines[3]);
+  EXPECT_EQ("| a         | 2.00x 100% | 1.00x 100% | 3.00x 75% |", lines[7]);
+  EXPECT_EQ("| b         | n/a        | 1.00x 100% | 1.00x 25% |", lines[8]);
+}
+
 }  // namespace
 }  // namespace tbt

@@ -151,6 +151,27 @@ class Cli(unittest.TestCase):
         verbose = tbtbench("--input", AFTER, "--verbose")
         self.assertIn("| p50 ms | p95 ms | p99 ms | slowest ms |", verbose.stdout)
 
+    def test_a_list_of_thread_counts_runs_each_with_the_same_work_and_ends_with_the_scaling(self):
+        run = tbtbench("--seed", "5", "--only", "1", "--threads", "1,2", "--format", "json")
+        self.assertEqual(0, run.returncode, run.stderr)
+        document = json.loads(run.stdout)
+        self.assertValid(document)
+        self.assertEqual([1, 2], [r["threads"] for r in document["runs"]])
+        one, two = ([row["checksum"] for row in r["rows"]] for r in document["runs"])
+        self.assertEqual(one, two)
+        table = tbtbench("--seed", "5", "--only", "1", "--threads", "1,2").stdout
+        # Only the two-thread table names its count in its title row.
+        titles = re.findall(r"\| (CPU: [^|]*?) *\|", table)
+        self.assertEqual(2, len(titles))
+        self.assertNotIn("thread", titles[0])
+        self.assertTrue(titles[1].endswith(", 2 threads"), titles[1])
+        self.assertIn("Scaling on ", table)
+        self.assertRegex(table, r"\| Draw alpha \(MMX\) +\| 1\.00x 100% +\| \d+\.\d\dx \d+% +\|")
+        saved = self.out / "threads.json"
+        saved.write_text(run.stdout)
+        csv_rows = list(csv.DictReader(io.StringIO(tbtbench("--input", str(saved), "--format", "csv").stdout)))
+        self.assertEqual(["1"] * 4 + ["2"] * 4, [r["threads"] for r in csv_rows])
+
     def test_compare_and_fail_above_on_two_saved_files(self):
         slower = tbtbench("--input", AFTER, "--compare", BEFORE, "--fail-above", "10", "--format", "json")
         self.assertEqual(3, slower.returncode, slower.stderr)
@@ -206,10 +227,11 @@ class Cli(unittest.TestCase):
                  (["--export", frame, "--isa", "all"], "--isa all"),
                  (["--seed", ""], "decimal number"), (["--seed", "-1"], "decimal number"),
                  (["--seed", "18446744073709551616"], "not \"18446744073709551616\""),
-                 (["--seed", " 7"], "decimal number"), (["--seed", "0x10"], "decimal number")]
+                 (["--seed", " 7"], "decimal number"), (["--seed", "0x10"], "decimal number"),
+                 (["--threads", "0"], "or all"), (["--threads", "1,x"], "or all"), (["--threads", "1025"], "or all")]
         # Options the export would ignore.
         for ignored in (["--format", "json"], ["--chart", "c.svg"], ["-o", "x.json"], ["-v"], ["--repeat", "2"],
-                        ["--compare", AFTER], ["--only", "1"]):
+                        ["--compare", AFTER], ["--only", "1"], ["--threads", "2"]):
             cases.append((["--export", frame, *ignored], "excludes"))
         for value in ("nan", "-1", "inf", "1e999", ""):
             cases.append((["--input", AFTER, "--compare", BEFORE, "--fail-above", value], f'not "{value}"'))

@@ -61,17 +61,19 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
   core.OnPhase = [&](const std::string& test, const std::string& phase) {
     progress.Show(PhaseText(target, run, runs, test, phase));
   };
-  const auto starting = [&](const std::string& t, int32_t r, int32_t n) {
+  int32_t threads = 0;
+  const auto starting = [&](const std::string& t, int32_t th, int32_t r, int32_t n) {
     sampleClock();
-    if (t != target) {
+    if (t != target || th != threads) {
       progress.Clear();
-      std::cerr << "Instruction set: " << t << std::endl;
+      std::cerr << "Instruction set: " << t << (th != 1 ? ", " + std::to_string(th) + " threads" : "") << std::endl;
     }
-    target = t, run = r, runs = n;
+    target = t, threads = th, run = r, runs = n;
   };
   results.Runs = RunPlanned(
-      {Targets(o.Isa), o.Repeat, seed},
-      [&] {
+      {Targets(o.Isa), o.Repeat, seed, ThreadCounts(o.Threads)},
+      [&](int32_t count) {
+        core.Threads = count;
         core.RunAll(tests);
         return SingleRun{core.Results(), core.Memo().Lines()};
       },

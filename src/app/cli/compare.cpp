@@ -11,9 +11,16 @@
 namespace tbt {
 namespace {
 
-const TargetResults* BaselineFor(const ResultSet& baseline, const std::string& target) {
-  for (const TargetResults& run : baseline.Runs)
-    if (run.Target == target) return &run;
+// The baseline's run on the same instruction set and thread count, else on
+// the same instruction set, else the only run it holds.
+const TargetResults* BaselineFor(const ResultSet& baseline, const TargetResults& now) {
+  const TargetResults* sameTarget = nullptr;
+  for (const TargetResults& run : baseline.Runs) {
+    if (run.Target != now.Target) continue;
+    if (run.Threads == now.Threads) return &run;
+    if (!sameTarget) sameTarget = &run;
+  }
+  if (sameTarget) return sameTarget;
   return baseline.Runs.size() == 1 ? &baseline.Runs.front() : nullptr;
 }
 
@@ -31,7 +38,7 @@ Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::s
   double logSum = 0;
   int ratios = 0;
   for (const TargetResults& run : Now.Runs) {
-    const TargetResults* old = BaselineFor(Baseline, run.Target);
+    const TargetResults* old = BaselineFor(Baseline, run);
     for (const RowSeries& series : run.Rows) {
       const RowSeries* before = FindRow(old, series.Row);
       RowComparison row{run.Target, series.Row.Test, series.Row.Routine, before ? before->Row.Fps : 0,
@@ -76,8 +83,10 @@ std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const Resul
   if (!files.empty())
     warnings.push_back("compared with " + BaselineName + ", whose asset files differ: " + files);
   for (const TargetResults& run : Now.Runs) {
-    const TargetResults* old = BaselineFor(Baseline, run.Target);
+    const TargetResults* old = BaselineFor(Baseline, run);
     if (old && old->Target != run.Target) differs("instruction set", run.Target, old->Target);
+    if (old && old->Threads != run.Threads)
+      differs("thread count", std::to_string(run.Threads), std::to_string(old->Threads));
   }
   return warnings;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "pixel/bands.h"
 #include "pixel/simd_target.h"
 
 namespace tbt {
@@ -57,7 +58,29 @@ std::string Percentage(const std::string& text) {
   return "";
 }
 
+// A thread count from 1 to kMaxThreads, digits only, or "all"; none else.
+std::optional<int32_t> ThreadCount(const std::string& text) {
+  if (text == "all") return BandRunner::AllThreads();
+  int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || at != end || error != std::errc() ||
+      value < 1 || value > kMaxThreads)
+    return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+std::vector<int32_t> ThreadCounts(const std::vector<std::string>& names) {
+  std::vector<int32_t> counts;
+  for (const std::string& name : names) {
+    const std::optional<int32_t> count = ThreadCount(name);
+    if (!count) throw CLI::ValidationError("--threads", "not a thread count: " + name);
+    counts.push_back(*count);
+  }
+  return counts.empty() ? std::vector<int32_t>{1} : counts;
+}
 
 TestSet SelectedTests(const std::vector<std::string>& names) {
   TestSet tests;
@@ -126,6 +149,16 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                      return TestIndex(name) ? std::string() : "unknown test; choose from " + TestList();
                    })
                    ->type_name("LIST");
+  auto* threads =
+      app.add_option("--threads", o.Threads,
+                     "Split every draw and game-scene frame into bands on N threads (default 1; all: every core). "
+                     "A list such as 1,2,4 runs each and ends with the speed-up and efficiency of every row")
+          ->delimiter(',')
+          ->check([](const std::string& text) {
+            return ThreadCount(text) ? std::string()
+                                     : "must be a number from 1 to " + std::to_string(kMaxThreads) + " or all";
+          })
+          ->type_name("N|all|LIST");
   auto* chart = app.add_option("--chart", o.Chart,
                  "Draw pixels per second of every row as bars, one per instruction set or compared run, "
                  "into an .svg or .png file")
@@ -143,10 +176,11 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                "99th percentile, slowest)");
   app.add_flag("--progress", o.Progress,
                "Show the progress on standard error even when it is not a terminal, one line per step");
-  input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa);
+  input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa)->excludes(threads);
   // The export renders one frame and writes nothing else: options about the
   // results would be silently ignored.
-  for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose}) exportFile->excludes(ignored);
+  for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose, threads})
+    exportFile->excludes(ignored);
   app.final_callback([&o] {
     if (!o.ExportFile.empty() && o.Isa == "all")
       throw CLI::ValidationError("--export", "renders on one instruction set; --isa all is not for it");

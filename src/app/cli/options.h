@@ -23,6 +23,7 @@ struct CliOptions {
   std::string Compare;     // a saved JSON result to compare with
   std::optional<double> FailAbove;  // percent a row may get slower
   std::vector<std::string> Only;    // test names or numbers; empty: all
+  std::vector<std::string> Threads;  // thread counts or "all"; empty: 1
   std::string Chart;       // an .svg or .png file
   std::string Input;       // saved JSON results to use instead of running
   bool Verbose = false;    // checksums and frame times in the table
@@ -39,5 +40,10 @@ void AddOptions(CLI::App& app, CliOptions& options);
 // all of them when the list is empty. Raises CLI::ValidationError for an
 // unknown name.
 TestSet SelectedTests(const std::vector<std::string>& names);
+
+// The thread counts named by --threads, in order: each a number from 1 to
+// kMaxThreads or "all" (every core); one thread when the list is empty.
+inline constexpr int32_t kMaxThreads = 1024;
+std::vector<int32_t> ThreadCounts(const std::vector<std::string>& names);
 
 }  // namespace tbt

@@ -28,7 +28,8 @@ std::string Optional(const std::optional<double>& value) { return value ? Number
 
 std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
   std::ostringstream out;
-  out << "isa,test,routine,width,height,count,runs,seconds_median,seconds_min,seconds_max,fps,pixels_per_second,"
+  out << "isa,threads,test,routine,width,height,count,runs,seconds_median,seconds_min,seconds_max,fps,"
+         "pixels_per_second,"
          "checksum,frame_p50,frame_p95,frame_p99,frame_max"
       << (Against ? ",fps_before,ratio" : "") << "\n";
   size_t compared = 0;
@@ -38,7 +39,8 @@ std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
       const auto frame = [&](double FramePercentiles::*field) {
         return s.Frames ? Number((*s.Frames).*field) : std::string();
       };
-      out << Quoted(run.Target) << ',' << Quoted(r.Test) << ',' << Quoted(r.Routine) << ',' << r.Width << ','
+      out << Quoted(run.Target) << ',' << run.Threads << ',' << Quoted(r.Test) << ',' << Quoted(r.Routine) << ','
+          << r.Width << ','
           << r.Height << ',' << r.Count << ',' << s.Seconds.size() << ',' << Number(r.Seconds) << ','
           << Number(s.MinSeconds()) << ',' << Number(s.MaxSeconds()) << ',' << Number(r.Fps) << ','
           << Number(s.PixelsPerSecond()) << ',' << ChecksumText(r.Checksum) << ',' << frame(&FramePercentiles::P50)

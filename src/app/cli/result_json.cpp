@@ -208,7 +208,7 @@ std::string ResultsToJson(const ResultSet& Results, const Comparison* Against) {
   for (const TargetResults& run : Results.Runs) {
     Json rows = Json::array();
     for (const RowSeries& row : run.Rows) rows.push_back(RowJson(row));
-    runs.push_back({{"isa", run.Target}, {"rows", rows}});
+    runs.push_back({{"isa", run.Target}, {"threads", run.Threads}, {"rows", rows}});
   }
   Json doc = {{"format", kFormatName},
               {"format_version", kFormatVersion},
@@ -227,7 +227,9 @@ ResultSet ResultsFromJson(const std::string& Text, const std::string& Source) {
     ResultSet results;
     results.Context = ContextFrom(doc.at("context"));
     ForEachItem(doc.at("runs"), "runs", 1, [&](const Json& run, const std::string& path) {
-      TargetResults target{SafeText(run, "isa", path + "."), {}, {}};
+      TargetResults target{SafeText(run, "isa", path + "."), {}, {}, 1};
+      // Results saved before threads were measured ran on one.
+      if (run.contains("threads")) target.Threads = AtLeast<int32_t>(run.at("threads"), 1, path + ".threads");
       ForEachItem(run.at("rows"), path + ".rows", 1, [&](const Json& row, const std::string& rowPath) {
         target.Rows.push_back(RowFrom(row, rowPath + "."));
       });

@@ -30,14 +30,16 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
   out << "### " << Cell(c.Tool) << " " << Cell(c.Version) << " on " << Cell(c.Processor) << "\n\n"
       << c.Cores << " cores, " << Cell(c.OperatingSystem) << ", " << c.Date << ", seed " << c.Seed << ", "
       << (c.Repeat > 0 ? "median of " + std::to_string(c.Repeat) + " runs after a warm-up" : std::string("one run"))
-      << "\n\n| ISA | Test | Routine | sec | min | max | fps | fill rate | frame ms p50 / p95 / p99 / max | checksum |"
-      << (Against ? " fps before | ratio |" : "") << "\n|---|---|---|---:|---:|---:|---:|---:|---:|---|"
+      << "\n\n| ISA | Threads | Test | Routine | sec | min | max | fps | fill rate | frame ms p50 / p95 / p99 / max "
+         "| checksum |"
+      << (Against ? " fps before | ratio |" : "") << "\n|---|---:|---|---|---:|---:|---:|---:|---:|---:|---|"
       << (Against ? "---:|---:|" : "") << "\n";
   size_t compared = 0;
   for (const TargetResults& run : Results.Runs)
     for (const RowSeries& s : run.Rows) {
       const RowResult& r = s.Row;
-      out << "| " << Cell(run.Target) << " | " << Cell(r.Test) << " | " << Cell(r.Routine) << " | "
+      out << "| " << Cell(run.Target) << " | " << run.Threads << " | " << Cell(r.Test) << " | " << Cell(r.Routine)
+          << " | "
           << FormatNum(r.Seconds, 4) << " | " << FormatNum(s.MinSeconds(), 4) << " | " << FormatNum(s.MaxSeconds(), 4)
           << " | " << (r.Fps > 0 ? FormatNum(r.Fps, 2) : kNoRateText) << " | "
           << (r.Pixels > 0 && r.Fps > 0 ? PixRateText(FillRate(r.Pixels, r.Fps)) : "") << " | " << FrameTimes(s)

@@ -30,13 +30,14 @@ struct RunContext {
   std::optional<double> LoadAverage;  // over the minute before the runs
 };
 
-// The runs on one instruction set.
+// The runs on one instruction set and thread count.
 struct TargetResults {
   std::string Target;
   std::vector<RowSeries> Rows;
   // The plain run's table as the benchmark renders it; empty for results
   // read from a file.
   std::vector<std::string> Table;
+  int32_t Threads = 1;
 };
 
 struct ResultSet {

@@ -1,5 +1,8 @@
 #include "app/cli/results_output.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/cli/even_frame.h"
 #include "app/cli/result_csv.h"
 #include "app/cli/result_json.h"
@@ -20,10 +23,23 @@ std::string TableText(const ResultSet& results, const Comparison* against, bool 
   std::vector<TargetRun> medians;
   for (const TargetResults& run : results.Runs) {
     add(run.Table.empty() || results.Context.Repeat > 0 ? StatsTable(run, results.Context) : run.Table);
-    medians.push_back({run.Target, {}});
+    medians.push_back({run.Target, {}, run.Threads});
     for (const RowSeries& s : run.Rows) medians.back().Rows.push_back(s.Row);
   }
-  if (medians.size() > 1) add(SpeedupTable(medians, "scalar"));
+  // Instruction sets compared at the first thread count, thread counts on
+  // each instruction set.
+  const auto runsWhere = [&medians](auto same) {
+    std::vector<TargetRun> chosen;
+    std::copy_if(medians.begin(), medians.end(), std::back_inserter(chosen), same);
+    return chosen;
+  };
+  const std::vector<TargetRun> firstCount = runsWhere(
+      [&](const TargetRun& r) { return !medians.empty() && r.Threads == medians.front().Threads; });
+  if (firstCount.size() > 1) add(SpeedupTable(firstCount, "scalar"));
+  for (const TargetRun& run : firstCount) {
+    const std::vector<TargetRun> counts = runsWhere([&](const TargetRun& r) { return r.Target == run.Target; });
+    if (counts.size() > 1) add(ScalingTable(counts));
+  }
   if (verbose)
     for (const TargetResults& run : results.Runs) add(DetailsTable(run));
   if (against) add(ComparisonTable(*against));

@@ -1,26 +1,28 @@
 #include "app/cli/speedup_table.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/core/number_text.h"
 #include "report/tzr_report.h"
 
 namespace tbt {
+namespace {
 
-std::vector<std::string> SpeedupTable(const std::vector<TargetRun>& runs, const std::string& baseline) {
-  if (runs.empty()) return {};
-  auto base = std::find_if(runs.begin(), runs.end(), [&](const TargetRun& r) { return r.Target == baseline; });
-  if (base == runs.end()) base = runs.begin();
-
+// Every row of base against the same row of each run, one column per run
+// headed label(run), each cell cell(run, ratio of the frame rates).
+std::vector<std::string> RatioTable(const std::string& title, const std::vector<TargetRun>& runs,
+                                    const TargetRun& base, const std::function<std::string(const TargetRun&)>& label,
+                                    const std::function<std::string(const TargetRun&, double)>& cell) {
   TSReport report;
-  report.AddRowCell(kReportTitleRow).Text = "Speed-up over " + base->Target + " (frames per second)";
+  report.AddRowCell(kReportTitleRow).Text = title;
   TReportRow& header = report.AddRow();
   header.Item.Cell(0).Text = "Test name";
-  for (size_t t = 0; t < runs.size(); ++t) header.Item.Cell(static_cast<int32_t>(t + 1)).Text = runs[t].Target;
+  for (size_t t = 0; t < runs.size(); ++t) header.Item.Cell(static_cast<int32_t>(t + 1)).Text = label(runs[t]);
 
   std::string test;
-  for (size_t i = 0; i < base->Rows.size(); ++i) {
-    const RowResult& b = base->Rows[i];
+  for (size_t i = 0; i < base.Rows.size(); ++i) {
+    const RowResult& b = base.Rows[i];
     if (b.Test != test) report.AddRowCell(kReportTitleRow).Text = test = b.Test;
     TReportRow& row = report.AddRow();
     row.Item.Cell(0).Text = b.Routine;
@@ -28,12 +30,40 @@ std::vector<std::string> SpeedupTable(const std::vector<TargetRun>& runs, const 
       const auto& rows = runs[t].Rows;
       const bool comparable = i < rows.size() && rows[i].Routine == b.Routine && rows[i].Fps > 0 && b.Fps > 0;
       row.Item.Cell(static_cast<int32_t>(t + 1)).Text =
-          comparable ? FormatNum(rows[i].Fps / b.Fps, 2) + "x" : std::string(kNoRateText);
+          comparable ? cell(runs[t], rows[i].Fps / b.Fps) : std::string(kNoRateText);
     }
   }
   LineList lines;
   report.Render(lines);
   return lines.Lines();
+}
+
+std::string Times(double ratio) { return FormatNum(ratio, 2) + "x"; }
+
+std::string ThreadsText(int32_t threads) { return std::to_string(threads) + (threads == 1 ? " thread" : " threads"); }
+
+}  // namespace
+
+std::vector<std::string> SpeedupTable(const std::vector<TargetRun>& runs, const std::string& baseline) {
+  if (runs.empty()) return {};
+  auto base = std::find_if(runs.begin(), runs.end(), [&](const TargetRun& r) { return r.Target == baseline; });
+  if (base == runs.end()) base = runs.begin();
+  return RatioTable(
+      "Speed-up over " + base->Target + " (frames per second)", runs, *base,
+      [](const TargetRun& run) { return run.Target; }, [](const TargetRun&, double ratio) { return Times(ratio); });
+}
+
+std::vector<std::string> ScalingTable(const std::vector<TargetRun>& runs) {
+  if (runs.empty()) return {};
+  const TargetRun& base =
+      *std::min_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.Threads < b.Threads; });
+  return RatioTable(
+      "Scaling on " + base.Target + " over " + ThreadsText(base.Threads) + " (speed-up, efficiency)", runs, base,
+      [](const TargetRun& run) { return ThreadsText(run.Threads); },
+      [&base](const TargetRun& run, double ratio) {
+        const double efficiency = ratio * base.Threads / run.Threads;
+        return Times(ratio) + " " + FormatNum(100 * efficiency, 0) + "%";
+      });
 }
 
 }  // namespace tbt

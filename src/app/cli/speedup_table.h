@@ -1,7 +1,10 @@
-// The summary of a run on several instruction sets: per row, the frame rate
-// on each set divided by the frame rate on a baseline set.
+// The summaries of runs made several ways, per row the frame rate of each
+// run divided by the frame rate of a baseline run: on several instruction
+// sets (speed-up over one of them), and on several thread counts (speed-up
+// over the fewest threads, and the efficiency: that speed-up per thread).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,10 +15,14 @@ namespace tbt {
 struct TargetRun {
   std::string Target;
   std::vector<RowResult> Rows;
+  int32_t Threads = 1;
 };
 
 // Rendered as a report table; a rate that cannot be compared shows "n/a".
 // Without a run on the baseline, the first run is the baseline.
 std::vector<std::string> SpeedupTable(const std::vector<TargetRun>& runs, const std::string& baseline);
+// Runs on one instruction set at several thread counts; the run on the
+// fewest threads is the baseline. Cells read "1.90x 95%".
+std::vector<std::string> ScalingTable(const std::vector<TargetRun>& runs);
 
 }  // namespace tbt

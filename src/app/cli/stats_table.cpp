@@ -38,7 +38,8 @@ std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& 
   TSReport report;
   report.AddRowCell(kReportTitleRow).Text = "CPU: " + Context.Processor;
   report.AddRowCell(kReportTitleRow).Text =
-      Run.Target + ": median of " + std::to_string(Run.Rows.empty() ? 0 : Run.Rows.front().Seconds.size()) +
+      Run.Target + (Run.Threads != 1 ? ", " + std::to_string(Run.Threads) + " threads" : "") + ": median of " +
+      std::to_string(Run.Rows.empty() ? 0 : Run.Rows.front().Seconds.size()) +
       " runs" + (Context.Repeat > 0 ? " after a warm-up" : "") + ", seed " + std::to_string(Context.Seed);
   AddHeader(report, {"Test name", "sec", "min", "max", "fps", "fillrate", "spread"});
   std::string test;

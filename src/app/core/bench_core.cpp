@@ -8,6 +8,7 @@
 #include "app/core/cpu_name.h"
 #include "app/core/number_text.h"
 #include "app/core/work_checksum.h"
+#include "pixel/bands.h"
 #include "pixel/tzr_bitmap.h"
 #include "platform/random.h"
 
@@ -48,7 +49,10 @@ void BenchCore::RunAll(TestSet Tests) {
   memo_.Add("CPU: " + cpuName_);
   memo_.Add("=============================");
   memo_.Add("Running...");
-  report_.AddRowCell(kReportTitleRow).Text = "CPU: " + cpuName_;
+  // The table keeps its one-thread meaning; any other count is named.
+  const int32_t threads = Threads < 1 ? BandRunner::AllThreads() : Threads;
+  report_.AddRowCell(kReportTitleRow).Text =
+      "CPU: " + cpuName_ + (threads != 1 ? ", " + std::to_string(threads) + " threads" : "");
   TReportRow& header = report_.AddRow();
   header.Item.Cell(0).Text = "Test name";
   header.Item.Cell(1).Text = "sec";
@@ -120,15 +124,17 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
   dst.LoadFromBitmap(noise_.Destination);
   const int32_t repeats = Count / 2;
 
-  // Each phase times only its draw loop; the loop calls the blend directly
-  // with constant arguments.
+  // Each phase times only its draw loop; the loop calls the blend with
+  // constant arguments on each band of the destination (one band, on this
+  // thread, for one thread or a draw too small to split).
+  const BandRunner bands(Threads);
   const auto phase = [&](const char* name, bool restore, auto drawFirst, auto drawSecond) {
     AnnouncePhase(name);
     if (restore) dst.LoadFromBitmap(noise_.Destination);
     const int64_t t0 = counter_.Now();
     for (int32_t i = 0; i < repeats; ++i) {
-      drawFirst(src1);
-      drawSecond(src2);
+      bands.Run(dst, [&](TBT& band, int32_t top) { drawFirst(src1, band, -top); });
+      bands.Run(dst, [&](TBT& band, int32_t top) { drawSecond(src2, band, -top); });
     }
     const int64_t t1 = counter_.Now();
     AddRow({.Test = currentTest_,
@@ -140,14 +146,16 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
             .Seconds = Seconds(t1 - t0, frequency),
             .Checksum = WorkChecksum(dst)});
   };
-  const auto transparent = [&](const TBT& src) { src.DrawTransparent(dst, 0, 0, 255); };
-  const auto alpha = [&](const TBT& src) { src.DrawAlpha(dst, 0, 0); };
-  const auto alphaMMX = [&](const TBT& src) { src.DrawAlphaMMX(dst, 0, 0); };
+  const auto transparent = [](const TBT& src, TBT& band, int32_t y) { src.DrawTransparent(band, 0, y, 255); };
+  const auto alpha = [](const TBT& src, TBT& band, int32_t y) { src.DrawAlpha(band, 0, y); };
+  const auto alphaMMX = [](const TBT& src, TBT& band, int32_t y) { src.DrawAlphaMMX(band, 0, y); };
+  const auto alphaRange = [](double opacity) {
+    return [opacity](const TBT& src, TBT& band, int32_t y) { src.DrawAlphaRange(band, 0, y, opacity); };
+  };
   phase("Draw (transparent color)", false, transparent, transparent);
   phase("Draw alpha", true, alpha, alpha);
   phase("Draw alpha (MMX)", true, alphaMMX, alphaMMX);
-  phase("Draw alpha (+alpha_range)", true, [&](const TBT& src) { src.DrawAlphaRange(dst, 0, 0, 0.5); },
-        [&](const TBT& src) { src.DrawAlphaRange(dst, 0, 0, 0.7); });
+  phase("Draw alpha (+alpha_range)", true, alphaRange(0.5), alphaRange(0.7));
 }
 
 double BenchCore::Seconds(int64_t ticks, int64_t frequency) {

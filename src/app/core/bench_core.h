@@ -111,6 +111,11 @@ class BenchCore {
   // RGB PNG when the name ends in ".png" (any case), else a 32-bit BMP.
   void ExportFrame(const std::string& FileName);
 
+  // Synthetic draws and game-scene frames are split into bands drawn on this
+  // many threads (below 1: every core); the results are the same bytes for
+  // every count. The window keeps 1.
+  int32_t Threads = 1;
+
   // The window's text pane: progress lines during a run, the table after it.
   const LineList& Memo() const { return memo_; }
   // Shows the memo's lines as they are written and its clearing.

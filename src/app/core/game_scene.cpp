@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "app/core/asset_folder.h"
 #include "app/core/bench_core.h"
 #include "app/core/image_file.h"
 #include "app/core/work_checksum.h"
 #include "fx/tzr_fx.h"
+#include "pixel/bands.h"
 #include "platform/errors.h"
 #include "platform/file_io.h"
 #include "platform/numeric.h"
@@ -108,46 +110,66 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
   // One counter read closes each frame; the last one is the end of the run.
   const int64_t t0 = counter_.Now();
   int64_t frameStart = t0;
+  const BandRunner bands(Threads);
+  struct Sprite {
+    const TZRTexture* frame;
+    int32_t x, y;
+  };
+  std::vector<Sprite> sprites(kSceneSprites);
   for (int32_t f = 0; f < NumFrames; ++f) {
-    // Light: four additive light sprites, two of them moving.
-    LightBuf.Fill(0);
-    const int32_t off = static_cast<int32_t>(int64_t{f} * W / NumFrames);
-    TBTFX::AddImage(LightBuf, LightGreen, off + 24, 24, false);
-    TBTFX::AddImage(LightBuf, LightRed, W - off - rw - 24, H - rh - 24, false);
-    TBTFX::AddImage(LightBuf, LampDark, -24, H - lh + 7, false);
-    TBTFX::AddImage(LightBuf, Lamp, W - lw + 32, -32, false);
-
-    // Bump: the brick wall's offsets, then the objects'.
-    BumpBuf.Fill(0);
-    TileOver(W, H, brickBump, [&](int32_t x, int32_t y) { brickBump.DrawAlphaMMX(BumpBuf, x, y); });
-    Hose.BumpMap().DrawAlphaMMX(BumpBuf, 124, 0);
-    Panel.BumpMap().DrawAlphaMMX(BumpBuf, 96, H - PH + 64);
-    Panel.BumpMap().DrawAlphaMMX(BumpBuf, 324, H - PH + 32);
-    Panel.BumpMap().DrawAlphaMMX(BumpBuf, 192, H - PH - 18);
-
-    // Colour: the darkened wall, then the objects at full brightness.
-    ColorBuf.Fill(0);
-    TileOver(W, H, brickColor, [&](int32_t x, int32_t y) { brickColor.Draw(ColorBuf, x, y); });
-    TBTFX::ScaleBrightness(ColorBuf, 0.7);
-    Hose.ColorMap().DrawAlphaMMX(ColorBuf, 124, 0);
-    Panel.ColorMap().DrawAlphaMMX(ColorBuf, 96, H - PH + 64);
-    Panel.ColorMap().DrawAlphaMMX(ColorBuf, 324, H - PH + 32);
-    Panel.ColorMap().DrawAlphaMMX(ColorBuf, 192, H - PH - 18);
-
-    // Sprites: three draws each, in the order angle, x, y.
-    for (int32_t s = 0; s < kSceneSprites; ++s) {
+    // Sprites: three draws each, in the order angle, x, y, all on this thread
+    // before any band is drawn, so every thread count sees the same scene.
+    for (Sprite& sprite : sprites) {
       const double angle = static_cast<double>(Extended(Random(255)) / 255 * 2 * ExtendedPi());
       const int32_t k = model_.FrameForAngle(angle);
-      const int32_t x = Random(300) + W - 400;
-      const int32_t y = Random(200);
-      const TZRTexture& frame = model_.GetFrame(k);
-      frame.ColorMap().DrawAlphaMMX(ColorBuf, x, y);
-      frame.BumpMap().DrawAlphaMMX(BumpBuf, x, y);
+      sprite.x = Random(300) + W - 400;
+      sprite.y = Random(200);
+      sprite.frame = &model_.GetFrame(k);
     }
+    const int32_t off = static_cast<int32_t>(int64_t{f} * W / NumFrames);
 
-    // Lighting through the bump offsets, then the colours on top.
-    TBTFX::ApplyBumpLight(ResultBuf, BumpBuf, LightBuf);
-    TBTFX::AddImageSaturated(ResultBuf, ColorBuf, 0, 0);
+    // Each band draws its rows of the light, bump and colour buffers, every
+    // image placed on the band by its Top row.
+    bands.Run(W, H, [&](Band rows) {
+      const int32_t top = rows.Top;
+      BandView light(LightBuf, rows), bump(BumpBuf, rows), colour(ColorBuf, rows);
+      // Light: four additive light sprites, two of them moving.
+      light.Fill(0);
+      TBTFX::AddImage(light, LightGreen, off + 24, 24 - top, false);
+      TBTFX::AddImage(light, LightRed, W - off - rw - 24, H - rh - 24 - top, false);
+      TBTFX::AddImage(light, LampDark, -24, H - lh + 7 - top, false);
+      TBTFX::AddImage(light, Lamp, W - lw + 32, -32 - top, false);
+
+      // Bump: the brick wall's offsets, then the objects'.
+      bump.Fill(0);
+      TileOver(W, H, brickBump, [&](int32_t x, int32_t y) { brickBump.DrawAlphaMMX(bump, x, y - top); });
+      Hose.BumpMap().DrawAlphaMMX(bump, 124, -top);
+      Panel.BumpMap().DrawAlphaMMX(bump, 96, H - PH + 64 - top);
+      Panel.BumpMap().DrawAlphaMMX(bump, 324, H - PH + 32 - top);
+      Panel.BumpMap().DrawAlphaMMX(bump, 192, H - PH - 18 - top);
+
+      // Colour: the darkened wall, then the objects at full brightness.
+      colour.Fill(0);
+      TileOver(W, H, brickColor, [&](int32_t x, int32_t y) { brickColor.Draw(colour, x, y - top); });
+      TBTFX::ScaleBrightness(colour, 0.7);
+      Hose.ColorMap().DrawAlphaMMX(colour, 124, -top);
+      Panel.ColorMap().DrawAlphaMMX(colour, 96, H - PH + 64 - top);
+      Panel.ColorMap().DrawAlphaMMX(colour, 324, H - PH + 32 - top);
+      Panel.ColorMap().DrawAlphaMMX(colour, 192, H - PH - 18 - top);
+
+      for (const Sprite& sprite : sprites) {
+        sprite.frame->ColorMap().DrawAlphaMMX(colour, sprite.x, sprite.y - top);
+        sprite.frame->BumpMap().DrawAlphaMMX(bump, sprite.x, sprite.y - top);
+      }
+    });
+
+    // Lighting through the bump offsets, then the colours on top. The light
+    // is read from other bands' rows, so this waits until all are drawn.
+    bands.Run(W, H, [&](Band rows) {
+      TBTFX::ApplyBumpLightRows(ResultBuf, BumpBuf, LightBuf, rows);
+      BandView result(ResultBuf, rows);
+      TBTFX::AddImageSaturated(result, ColorBuf, 0, -rows.Top);
+    });
     const int64_t now = counter_.Now();
     frameTicks.push_back(now - frameStart);
     frameStart = now;

@@ -1,0 +1,80 @@
+// Band-parallel drawing: the rows of a destination split into horizontal
+// bands, each drawn on its own thread. A band is seen as an image of its own
+// (BandView), so a blit placed at (X, Y - Top) on it is clipped to the band
+// and every pixel of the band receives exactly the operations, in exactly
+// the order, that the whole image would give it. The result is byte-identical
+// for every thread count and every split.
+//
+// Band-safe, because each destination row depends only on its own row of
+// the source: Draw, DrawTransparent, DrawAlpha, DrawAlphaMMX, DrawAlphaRange,
+// DrawAlphaMax, TBTFX::AddImage, and the per-pixel effects Fill, Clear,
+// TBTFX::ApplyCurve, Grayscale and ScaleBrightness; TBTFX::ApplyBumpLight
+// through its row-range form, since it reads the light from other rows.
+// Not band-safe, so run them on the whole image: DrawStretched and
+// DrawRotated (their stepping and bounding box follow the clipped area),
+// TBTFX::AddNoise (it draws random numbers in pixel order) and MakeBumpMap
+// (it reads neighbouring rows it also writes).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "pixel/tzr_bitmap.h"
+
+namespace tbt {
+
+// Rows Top..Bottom - 1 of an image.
+struct Band {
+  int32_t Top = 0;
+  int32_t Bottom = 0;
+  int32_t Height() const { return Bottom - Top; }
+};
+
+// A band's rows as an image of their own: same width, row 0 is the band's
+// Top row, the pixels shared with the image (rows are unpadded, so a band is
+// one contiguous run). Draw into it only; never resize or load it.
+class BandView : public TBT {
+ public:
+  BandView(TBT& Image, Band Rows);
+  ~BandView() override;
+};
+
+class BandRunner {
+ public:
+  // A band below this many pixels costs more to hand to another thread than
+  // it saves; a draw too small for two such bands runs on the calling
+  // thread. Measured with bench/ (BM_BandSplitThreshold, DrawAlphaMMX on 2
+  // threads of a 2-core AVX-512 machine): 128x128 took 3.6 us split against
+  // 2.9 us on one thread, 192x192 5.5 us against 6.6 us.
+  static constexpr int64_t kMinBandPixels = 16384;
+
+  // Threads < 1 means every core. MinBandPixels below 1 counts as 1 (tests
+  // use 1 to split even tiny images into bands of one row).
+  explicit BandRunner(int32_t Threads, int64_t MinBandPixels = kMinBandPixels);
+  ~BandRunner();
+  BandRunner(const BandRunner&) = delete;
+  BandRunner& operator=(const BandRunner&) = delete;
+
+  int32_t Threads() const { return threads_; }
+  // The number of cores the scheduler sees.
+  static int32_t AllThreads();
+
+  // Splits rows 0..Height - 1 of a Width x Height area into bands and calls
+  // Draw once per band, on up to Threads() threads, returning when all are
+  // done. The first exception a band throws is rethrown here.
+  void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const;
+  // Run over Dest's rows, handing each band as a view with its Top row.
+  void Run(TBT& Dest, const std::function<void(TBT& Band, int32_t Top)>& Draw) const;
+
+  // The bands Run uses for an area of this size.
+  int32_t BandCount(int32_t Width, int32_t Height) const;
+
+ private:
+  struct Arena;
+  int32_t threads_;
+  int64_t minBandPixels_;
+  std::unique_ptr<Arena> arena_;
+};
+
+}  // namespace tbt

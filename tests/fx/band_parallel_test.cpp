@@ -1,0 +1,179 @@
+// Band-parallel drawing: a random sequence of blits, blends and effects
+// drawn in bands on several threads gives the bytes of the same sequence on
+// one thread, for every thread count (more threads than cores included),
+// on every instruction set, with bands down to one row and images smaller
+// than the thread count.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "fx/tzr_fx.h"
+#include "pixel/bands.h"
+#include "pixel_helpers.h"
+#include "support/every_target.h"
+
+namespace tbt {
+namespace {
+
+using testing::RandomisePixels;
+using testing::SameBytes;
+
+constexpr int32_t kThreadCounts[] = {1, 2, 3, 5, 8};
+
+enum class Op { Draw, Transparent, Alpha, AlphaMMX, AlphaRange, AlphaMax, AddWrap, AddSaturated, Curve, Grey, Brightness, BumpLight };
+constexpr int kOpCount = static_cast<int>(Op::BumpLight) + 1;
+
+struct Step {
+  Op op;
+  size_t source;
+  int32_t x, y;
+  double amount;
+  TCurve curve;
+};
+
+// Sources of several sizes, from one pixel to larger than the destination,
+// and a bump map and light of the destination's size.
+struct Scene {
+  std::vector<TBT> sources;
+  TBT bump, light, start;
+  std::vector<Step> steps;
+
+  Scene(int32_t w, int32_t h, std::mt19937& rng) : sources(5) {
+    const int32_t sizes[][2] = {{1, 1}, {7, 3}, {w / 2 + 1, h / 2 + 1}, {w + 5, h + 3}, {64, 2}};
+    for (size_t i = 0; i < sources.size(); ++i) {
+      sources[i].SetSize(sizes[i][0], sizes[i][1]);
+      RandomisePixels(sources[i], rng);
+    }
+    for (TBT* b : {&bump, &light, &start}) {
+      b->SetSize(w, h);
+      RandomisePixels(*b, rng);
+    }
+    for (int i = 0; i < 60; ++i) {
+      Step s{static_cast<Op>(rng() % kOpCount), rng() % sources.size(), 0, 0, (rng() % 1000) / 999.0, {}};
+      const TBT& src = sources[s.source];
+      s.x = static_cast<int32_t>(rng() % (w + src.Width + 1)) - src.Width;
+      s.y = static_cast<int32_t>(rng() % (h + src.Height + 1)) - src.Height;
+      for (uint8_t& v : s.curve) v = static_cast<uint8_t>(rng());
+      steps.push_back(s);
+    }
+  }
+};
+
+// One step on the rows of `band` (Top row `top`) of `dest`, whose whole
+// image is `whole`.
+void Apply(const Scene& scene, const Step& s, TBT& whole, TBT& band, int32_t top) {
+  const TBT& src = scene.sources[s.source];
+  const int32_t y = s.y - top;
+  switch (s.op) {
+    case Op::Draw: src.Draw(band, s.x, y); break;
+    case Op::Transparent: src.DrawTransparent(band, s.x, y, 0xFF); break;
+    case Op::Alpha: src.DrawAlpha(band, s.x, y); break;
+    case Op::AlphaMMX: src.DrawAlphaMMX(band, s.x, y); break;
+    case Op::AlphaRange: src.DrawAlphaRange(band, s.x, y, s.amount); break;
+    case Op::AlphaMax: src.DrawAlphaMax(band, s.x, y); break;
+    case Op::AddWrap: TBTFX::AddImage(band, src, s.x, y, true); break;
+    case Op::AddSaturated: TBTFX::AddImageSaturated(band, src, s.x, y); break;
+    case Op::Curve: TBTFX::ApplyCurve(band, s.curve); break;
+    case Op::Grey: TBTFX::Grayscale(band); break;
+    case Op::Brightness: TBTFX::ScaleBrightness(band, s.amount); break;
+    case Op::BumpLight:
+      TBTFX::ApplyBumpLightRows(whole, scene.bump, scene.light, {top, top + band.Height});
+      break;
+  }
+}
+
+// The sequence on one thread, through the plain whole-image calls.
+void DrawWhole(const Scene& scene, TBT& dest) {
+  dest.Assign(scene.start);
+  for (const Step& s : scene.steps) {
+    if (s.op == Op::BumpLight) TBTFX::ApplyBumpLight(dest, scene.bump, scene.light);
+    else Apply(scene, s, dest, dest, 0);
+  }
+}
+
+// Destinations from one pixel to a few hundred, heights below the largest
+// thread count among them.
+constexpr int32_t kSizes[][2] = {{1, 1}, {5, 3}, {64, 1}, {3, 70}, {37, 23}, {200, 130}};
+
+TBT_PER_TARGET_SUITE(BandParallel);
+
+TEST_P(BandParallel, RandomSequenceIsTheSameForEveryThreadCount) {
+  std::mt19937 rng(14);
+  for (const auto& size : kSizes) {
+    const Scene scene(size[0], size[1], rng);
+    TBT expected, perStep, perBand;
+    DrawWhole(scene, expected);
+    for (const int32_t threads : kThreadCounts) {
+      SCOPED_TRACE(::testing::Message() << size[0] << "x" << size[1] << " on " << threads << " threads");
+      // Every band is worth splitting, so small images split down to rows.
+      const BandRunner runner(threads, 1);
+      // Each step split into bands in turn...
+      perStep.Assign(scene.start);
+      for (const Step& s : scene.steps)
+        runner.Run(perStep, [&](TBT& band, int32_t top) { Apply(scene, s, perStep, band, top); });
+      EXPECT_TRUE(SameBytes(expected, perStep));
+      // ... and the whole sequence drawn band by band.
+      perBand.Assign(scene.start);
+      runner.Run(perBand, [&](TBT& band, int32_t top) {
+        for (const Step& s : scene.steps) Apply(scene, s, perBand, band, top);
+      });
+      EXPECT_TRUE(SameBytes(expected, perBand));
+    }
+  }
+}
+
+TEST(BandRunner, BandsCoverEveryRowOnce) {
+  for (const auto& size : kSizes)
+    for (const int32_t threads : kThreadCounts) {
+      const BandRunner runner(threads, 1);
+      std::vector<std::atomic<int>> visits(static_cast<size_t>(size[1]));
+      std::atomic<int> bands = 0;
+      runner.Run(size[0], size[1], [&](Band b) {
+        ASSERT_LT(b.Top, b.Bottom);
+        ++bands;
+        for (int32_t r = b.Top; r < b.Bottom; ++r) ++visits[static_cast<size_t>(r)];
+      });
+      for (const auto& v : visits) EXPECT_EQ(1, v.load()) << size[0] << "x" << size[1] << ", " << threads;
+      EXPECT_EQ(runner.BandCount(size[0], size[1]), bands.load());
+      // One band per row once the rows run short.
+      if (threads > 1 && size[1] <= threads * 4) {
+        EXPECT_EQ(size[1], bands.load());
+      }
+    }
+}
+
+TEST(BandRunner, SmallDrawsStayOnTheCallingThread) {
+  const BandRunner runner(8);
+  const int32_t side = 64;
+  ASSERT_LT(int64_t{side} * side, 2 * BandRunner::kMinBandPixels);
+  std::vector<std::thread::id> ids;
+  runner.Run(side, side, [&](Band b) {
+    EXPECT_EQ(0, b.Top);
+    EXPECT_EQ(side, b.Bottom);
+    ids.push_back(std::this_thread::get_id());
+  });
+  ASSERT_EQ(1u, ids.size());
+  EXPECT_EQ(std::this_thread::get_id(), ids[0]);
+  EXPECT_EQ(1, BandRunner(1).BandCount(1600, 1200));
+  EXPECT_GT(runner.BandCount(1600, 1200), 1);
+}
+
+TEST(BandRunner, AnExceptionInABandReachesTheCaller) {
+  const BandRunner runner(3, 1);
+  EXPECT_THROW(runner.Run(10, 10, [](Band b) {
+    if (b.Top == 0) throw std::runtime_error("band failed");
+  }),
+               std::runtime_error);
+}
+
+TEST(BandRunner, EveryCoreWhenNoCountIsGiven) {
+  EXPECT_EQ(BandRunner::AllThreads(), BandRunner(0).Threads());
+  EXPECT_GE(BandRunner::AllThreads(), 1);
+}
+
+}  // namespace
+}  // namespace tbt
