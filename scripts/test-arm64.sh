@@ -6,6 +6,12 @@
 # (cortex-a72) and with SVE at 256 and 512 bits, and checks on each that
 # tbtbench's game-scene work checksum and its exported frame are the bytes the
 # x86-64 build gives.
+# Under SVE the tests that run the whole benchmark program or a whole run
+# (the command-line test, RunAll, the interrupt tests, a scene over missing
+# assets) are left out: they test the program's logic, which the NEON run
+# covers, and under SVE emulation they take over 20 minutes of the machine
+# between them. Every kernel and differential test, and the game scene's
+# bytes against x86-64, still run on each processor.
 # Extra arguments go to every ctest run (e.g. -R Differential).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,12 +32,15 @@ build/ci/bin/tbtbench --seed 1 --export "$work/x86-64.bmp" 2>/dev/null
 [ -s "$work/x86-64.txt" ] || { echo "no work checksum from the x86-64 build" >&2; exit 1; }
 
 arm=(qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/bin/tbtbench)
+whole_runs='tbtbench_cli_test|CommandLineInterrupt|BenchCore\.RunAll|BenchCore\.ASubsetRuns|GameScene\.AMissingAsset'
 for cpu in cortex-a72 max,sve256=on max,sve512=on; do
   export QEMU_CPU="$cpu"
   name="${cpu//[,=]/-}"
   echo "== qemu-aarch64 -cpu $cpu" >&2
   start=$SECONDS
-  ctest --preset arm64 --parallel 2 "$@"
+  skip=()
+  [ "$cpu" = cortex-a72 ] || skip=(-E "$whole_runs")
+  ctest --preset arm64 --parallel 2 "${skip[@]}" "$@"
   game_checksums "${arm[@]}" > "$work/$name.txt"
   "${arm[@]}" --seed 1 --export "$work/$name.bmp" 2>/dev/null
   diff -u "$work/x86-64.txt" "$work/$name.txt"
