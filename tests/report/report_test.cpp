@@ -14,23 +14,23 @@ using Lines = std::vector<std::string>;
 
 // One row to add: Kind 0 adds a column row, a negative Kind a row of that
 // kind made with AddRowCell.
-struct RowSpec {
+struct RowLayout {
   int32_t Kind;
   std::vector<std::string> Texts;
 };
 
-void AddRows(TSReport& Report, const std::vector<RowSpec>& Rows) {
-  for (const RowSpec& spec : Rows) {
+void AddRows(TSReport& Report, const std::vector<RowLayout>& Rows) {
+  for (const RowLayout& row : Rows) {
     size_t first = 0;
-    if (spec.Kind < 0) {
-      Report.AddRowCell(spec.Kind).Text = spec.Texts[first++];
+    if (row.Kind < 0) {
+      Report.AddRowCell(row.Kind).Text = row.Texts[first++];
     } else {
       Report.AddRow();
     }
     const int32_t r = Report.Count() - 1;
-    for (size_t i = first; i < spec.Texts.size(); ++i)
-      Report.Cell(r, static_cast<int32_t>(i)).Text = spec.Texts[i];
-    EXPECT_EQ(Report.Row(r).Kind, spec.Kind);
+    for (size_t i = first; i < row.Texts.size(); ++i)
+      Report.Cell(r, static_cast<int32_t>(i)).Text = row.Texts[i];
+    EXPECT_EQ(Report.Row(r).Kind, row.Kind);
   }
 }
 
@@ -42,7 +42,7 @@ Lines Rendered(TSReport& Report) {
 
 struct RenderCase {
   const char* Name;
-  std::vector<RowSpec> Rows;
+  std::vector<RowLayout> Rows;
   Lines Expected;
 };
 

@@ -39,7 +39,7 @@ inline bool SameBytes(const std::vector<uint8_t>& want, const TBT& b) {
   return static_cast<int64_t>(want.size()) == b.ByteCount() && std::equal(want.begin(), want.end(), b.Bits);
 }
 
-// Random bytes with the special pixels planted often enough to reach every
+// Random bytes with the edge-case pixels planted often enough to reach every
 // branch: alpha 0 and 255, the key colours pure red and (1, 2, 3), all ones
 // and all zeros.
 inline void RandomisePixels(TBT& b, std::mt19937& rng) {
