@@ -416,7 +416,9 @@ TEST(ZrbtBomb, InflationPastTheImageIsCutUpTo64MiBAndRefusedBeyond) {
 
 // A ~1 MB file that inflates to 1 GiB: refused once it passes the bound,
 // without inflating the rest, and the peak resident memory grows by the
-// image plus a few MB at most.
+// image plus a few MB at most. The allowance is 16 MB because the process's
+// own bookkeeping moves the peak too (under qemu, its translated code counts
+// as ours); holding the inflated bytes up to the bound would take 64 MB.
 TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteIsRefusedWithinTheImagesMemory) {
   constexpr int kSide = 128;
   constexpr long kImageKb = kSide * kSide * 4 / 1024;
@@ -436,7 +438,7 @@ TEST(ZrbtBomb, OneMegabyteInflatingToAGigabyteIsRefusedWithinTheImagesMemory) {
   });
   EXPECT_EQ(1, m.result) << "1: refused, buffer zeroed; 2: refused, pixels left; 3: loaded; -2: raised another";
   EXPECT_GE(m.growthKb, 0);
-  EXPECT_LT(m.growthKb, kImageKb + 4 * 1024) << "peak grew by " << m.growthKb << " kB for a " << kImageKb
+  EXPECT_LT(m.growthKb, kImageKb + 16 * 1024) << "peak grew by " << m.growthKb << " kB for a " << kImageKb
                                              << " kB image";
   RecordProperty("peak_growth_kb", static_cast<int>(m.growthKb));
   RecordProperty("inflate_ms", static_cast<int>(m.milliseconds));
