@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/bench/bench_core.h"
+#include "app/chart/chart_axis.h"
 
 namespace tbt {
 
@@ -23,6 +24,7 @@ struct CliOptions {
   std::optional<double> FailAbove;  // percent a row may get slower
   std::vector<std::string> Only;    // test names or numbers; empty: all
   std::string Chart;       // an .svg or .png file
+  ChartScale ChartAxisScale = ChartScale::Linear;  // of the chart's value axis
   std::string Input;       // saved JSON results to use instead of running
   bool Verbose = false;    // checksums and frame times in the table
   bool Progress = false;   // progress lines even when not on a terminal

@@ -10,8 +10,8 @@
 
 #include <utility>
 
-#include "app/bench/bar_chart.h"
-#include "app/bench/chart_drawing.h"
+#include "app/chart/bar_chart.h"
+#include "app/chart/chart_drawing.h"
 #include "pixel/simd_target.h"
 #include "platform/executable_folder.h"
 #include "platform/thread.h"

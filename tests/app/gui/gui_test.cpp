@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/bench/bar_chart.h"
+#include "app/chart/bar_chart.h"
 #include "app/bench/bench_core.h"
 #include "app/gui/form_main.h"
 #include "pixel/simd_target.h"
