@@ -21,6 +21,8 @@ packages=(
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   libmpfr-dev libmpfr6 libgmp-dev libgmp10 libgmpxx4ldbl
+  libcairo2-dev libcairo2 libpixman-1-0 libfontconfig1 libfreetype6 libexpat1 libbrotli1
+  libx11-6 libxext6 libxrender1 libxcb1 libxcb-render0 libxcb-shm0 libxau6 libxdmcp6 libbsd0 libmd0
 )
 
 # Pin each package to the version installed for amd64 (arch-independent

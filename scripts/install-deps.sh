@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev
-  libpixman-1-dev libsdl2-dev
+  libpixman-1-dev libsdl2-dev libcairo2-dev
   xvfb xauth libxcb1-dev xdotool xclip x11-apps netpbm
   clang-14 libclang-rt-14-dev
   python3

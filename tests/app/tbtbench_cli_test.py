@@ -186,20 +186,36 @@ class Cli(unittest.TestCase):
         self.assertIn("| Geometric mean: 1.014x", tolerated.stdout)
 
     def test_chart_files_open(self):
-        svg, png = self.out / "chart.svg", self.out / "chart.png"
-        for chart in (svg, png):
-            run = tbtbench("--input", AFTER, "--compare", BEFORE, "--chart", str(chart))
+        svg, png, log = self.out / "chart.svg", self.out / "chart.png", self.out / "log.png"
+        for chart, scale in ((svg, "linear"), (png, "linear"), (log, "log")):
+            run = tbtbench("--input", AFTER, "--compare", BEFORE, "--chart", str(chart), "--chart-scale", scale)
             self.assertEqual(0, run.returncode, run.stderr)
         root = ET.parse(svg).getroot()
         self.assertEqual("{http://www.w3.org/2000/svg}svg", root.tag)
-        texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
-        for label in ("result_before.json avx2", "result_before.json scalar", "result_after.json avx2", "256x256 Draw alpha"):
-            self.assertIn(label, texts)
+        # Text is drawn as glyph outlines: one use of a glyph per character.
+        uses = list(root.iter("{http://www.w3.org/2000/svg}use"))
+        self.assertGreater(len(uses), 200)
         width, height, colour, rows = read_png(png)
         self.assertEqual((int(root.get("width")), int(root.get("height")), 2), (width, height, colour))
         colours = {bytes(r[i:i + 3]) for r in rows for i in range(0, len(r), 3)}
-        for fill in {rect.get("fill") for rect in root.iter("{http://www.w3.org/2000/svg}rect")}:
-            self.assertIn(bytes.fromhex(fill[1:]), colours, fill)  # every colour of the SVG is drawn
+        fills = set()
+        for element in root.iter():
+            fill = re.search(r"fill:rgb\(([\d.]+)%,([\d.]+)%,([\d.]+)%\)", element.get("style", ""))
+            if fill:
+                fills.add(bytes(round(float(c) * 255 / 100) for c in fill.groups()))
+        self.assertGreaterEqual(len(fills), 5)  # background, ink, grid, grey notes, one colour per run
+        for fill in fills:
+            self.assertIn(fill, colours, fill.hex())  # every colour of the SVG is drawn
+        # Anti-aliased text: many grey levels between the ink and the background.
+        greys = {c for c in colours if c[0] == c[1] == c[2] and 0x30 < c[0] < 0xD0}
+        self.assertGreater(len(greys), 30)
+        # The logarithmic axis: the same rows, other bar lengths.
+        _, log_height, _, log_rows = read_png(log)
+        self.assertEqual(height, log_height)
+        self.assertNotEqual(rows, log_rows)
+        refused = tbtbench("--input", AFTER, "--chart-scale", "log")
+        self.assertNotEqual(0, refused.returncode)
+        self.assertIn("--chart", refused.stderr)
 
     def test_export_writes_png_or_bmp_by_extension(self):
         for name in ("frame.png", "frame.bmp"):

@@ -136,7 +136,7 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     const auto name = [](const std::string& file) { return std::filesystem::path(file).filename().string(); };
     SaveChart(ChartOfResults(results, o.Input.empty() ? "now" : name(o.Input), baseline ? &*baseline : nullptr,
                              name(o.Compare)),
-              o.Chart);
+              o.ChartAxisScale, o.Chart);
     std::cerr << "Written " << o.Chart << std::endl;
   }
   for (const std::string& warning : results.Warnings) std::cerr << "Warning: " << warning << std::endl;

@@ -1,6 +1,6 @@
 #include "app/cli/chart_file.h"
 
-#include "app/core/chart_drawing.h"
+#include "app/chart/chart_drawing.h"
 #include "app/core/image_file.h"
 #include "platform/memory_stream.h"
 
@@ -25,8 +25,8 @@ BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName
   return MakeBarChart(series);
 }
 
-void SaveChart(const BarChart& Chart, const std::string& Path) {
-  const ChartPicture picture = LayOutChart(Chart);
+void SaveChart(const BarChart& Chart, ChartScale Scale, const std::string& Path) {
+  const ChartPicture picture = LayOutChart(Chart, Scale);
   if (IsPngName(Path)) {
     TBT canvas;
     DrawChart(picture, canvas);

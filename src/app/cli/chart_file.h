@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "app/chart/bar_chart.h"
 #include "app/cli/results.h"
-#include "app/core/bar_chart.h"
 
 namespace tbt {
 
@@ -14,6 +14,6 @@ BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName
                         const std::string& BaselineName);
 
 // A PNG when the name ends in ".png", else SVG; raises when it cannot be written.
-void SaveChart(const BarChart& Chart, const std::string& Path);
+void SaveChart(const BarChart& Chart, ChartScale Scale, const std::string& Path);
 
 }  // namespace tbt

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 #include "pixel/bands.h"
 #include "pixel/simd_target.h"
@@ -166,6 +167,12 @@ void AddOptions(CLI::App& app, CliOptions& o) {
         return EndsWith(file, ".svg") || EndsWith(file, ".png") ? std::string() : "must end in .svg or .png";
       })
       ->type_name("FILE");
+  app.add_option("--chart-scale", o.ChartAxisScale,
+                 "Scale of the chart's axis: linear (default), or log where rates span orders of magnitude")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, ChartScale>{{"linear", ChartScale::Linear},
+                                                                            {"log", ChartScale::Log}}))
+      ->needs(chart)
+      ->type_name("linear|log");
   auto* input = app.add_option("--input", o.Input,
                                "Use results saved with --format json instead of running: to reformat, chart or "
                                "compare them")

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/chart_axis.h"
 #include "app/cli/results_output.h"
 #include "app/core/bench_core.h"
 
@@ -25,6 +26,7 @@ struct CliOptions {
   std::vector<std::string> Only;    // test names or numbers; empty: all
   std::vector<std::string> Threads;  // thread counts or "all"; empty: 1
   std::string Chart;       // an .svg or .png file
+  ChartScale ChartAxisScale = ChartScale::Linear;  // of the chart's value axis
   std::string Input;       // saved JSON results to use instead of running
   bool Verbose = false;    // checksums and frame times in the table
   bool Progress = false;   // progress lines even when not on a terminal

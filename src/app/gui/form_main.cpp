@@ -7,11 +7,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <utility>
 
-#include "app/core/bar_chart.h"
-#include "app/core/chart_drawing.h"
+#include "app/chart/bar_chart.h"
+#include "app/chart/chart_drawing.h"
+#include "app/gui/window_placement.h"
 #include "pixel/simd_target.h"
 #include "platform/executable_folder.h"
 #include "platform/thread.h"
@@ -152,7 +155,20 @@ void FormMain::MirrorMemo() {
 void FormMain::ShowError(const std::exception& e) { showError_(this, QString::fromUtf8(e.what())); }
 
 void FormMain::ShowBeside(ImageWindow& window, const TBT& image, const QString& title) {
-  window.ShowImage(image, title, frameGeometry().topRight() + QPoint(8, 0));
+  const QRect screen = this->screen()->availableGeometry();
+  // The picture window's decorations, taken to be this window's (none
+  // before it is shown).
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins frame(std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
+                       std::max(0, outer.right() - inner.right()), std::max(0, outer.bottom() - inner.bottom()));
+  QSize size(image.Width, image.Height);
+  const QSize room = screen.size().shrunkBy(frame);
+  if (size.width() > room.width() || size.height() > room.height()) size.scale(room, Qt::KeepAspectRatio);
+  std::vector<QRect> taken;
+  for (const ImageWindow* other : {ChartWindow, FrameWindow})
+    if (other != &window && other->isVisible()) taken.push_back(other->frameGeometry());
+  const QRect placed = PlaceBeside(size.grownBy(frame), screen, frameGeometry(), taken);
+  window.ShowImage(image, title, placed.topLeft(), placed.size().shrunkBy(frame));
 }
 
 }  // namespace tbt

@@ -56,7 +56,8 @@ class FormMain : public QWidget {
   // Lets the memo show every line the core writes, as it is written.
   void MirrorMemo();
   void ShowError(const std::exception& e);
-  // Opens a picture window with its left edge just right of this window.
+  // Opens a picture window beside this one, fully on the screen and clear of
+  // the other picture window, scaled down where the screen is too small.
   void ShowBeside(ImageWindow& window, const TBT& image, const QString& title);
 
   CoreFactory makeCore_;

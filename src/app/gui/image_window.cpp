@@ -12,10 +12,12 @@ ImageWindow::ImageWindow(QWidget* owner) : QWidget(owner, Qt::Tool), Picture(new
   layout->addWidget(Picture);
 }
 
-void ImageWindow::ShowImage(const TBT& image, const QString& title, QPoint topLeft) {
+void ImageWindow::ShowImage(const TBT& image, const QString& title, QPoint topLeft, QSize size) {
   const QImage view(image.Bits, image.Width, image.Height, image.LineSize, QImage::Format_RGBX8888);
-  Picture->setPixmap(QPixmap::fromImage(view.copy()));  // a copy: the buffer may change or go
-  setFixedSize(image.Width, image.Height);
+  // A copy (or a scaled one): the buffer may change or go.
+  const QImage shown = size == view.size() ? view.copy() : view.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  Picture->setPixmap(QPixmap::fromImage(shown));
+  setFixedSize(shown.size());
   setWindowTitle(title);
   move(topLeft);
   show();

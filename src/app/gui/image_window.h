@@ -16,8 +16,9 @@ class ImageWindow : public QWidget {
   explicit ImageWindow(QWidget* owner);
 
   // Shows the image's colours (its alpha ignored, as in the exported PNG)
-  // under the title, with the window's top-left corner at the given place.
-  void ShowImage(const TBT& image, const QString& title, QPoint topLeft);
+  // under the title, its frame's top-left corner at topLeft, scaled down
+  // (keeping its proportions) to size when that is smaller.
+  void ShowImage(const TBT& image, const QString& title, QPoint topLeft, QSize size);
   QLabel* const Picture;
 };
 

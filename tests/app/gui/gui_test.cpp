@@ -7,20 +7,24 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "app/core/bar_chart.h"
+#include "app/chart/bar_chart.h"
+#include "app/chart/chart_drawing.h"
 #include "app/core/bench_core.h"
 #include "app/gui/form_main.h"
 #include "app/gui/save_dialog.h"
+#include "app/gui/window_placement.h"
 #include "pixel/simd_target.h"
 #include "platform/errors.h"
 #include "support/fake_counter.h"
@@ -160,6 +164,8 @@ class GuiTest : public QObject {
 
   void goShowsProgressThenTheTable() {
     Window w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     QVERIFY(w.ModelArrives());
     // The second clock read opens the first timed phase: by then the memo
     // has been cleared and shows the progress lines written so far.
@@ -190,14 +196,52 @@ class GuiTest : public QObject {
 
     // The chart of the run opens beside the window: the core's picture of
     // the rows just measured, one bar each.
-    const tbt::ChartPicture picture =
-        tbt::LayOutChart(tbt::MakeBarChart({{tbt::ActiveTarget(), w.core->Results()}}));
+    // Cairo's pixels, scaled down only to fit the screen.
+    tbt::TBT drawn;
+    tbt::DrawChart(tbt::LayOutChart(tbt::MakeBarChart({{tbt::ActiveTarget(), w.core->Results()}})), drawn);
+    const QImage expected =
+        QImage(drawn.Bits, drawn.Width, drawn.Height, drawn.LineSize, QImage::Format_RGBX8888).copy();
     QVERIFY(w.form.ChartWindow->isVisible());
-    QCOMPARE(w.form.ChartWindow->Picture->pixmap().size(), QSize(picture.Width, picture.Height));
-    QVERIFY(w.form.ChartWindow->x() >= w.form.frameGeometry().right());
-    const QImage chart = w.form.ChartWindow->Picture->pixmap().toImage();
-    const tbt::ChartBox& lastBar = picture.Boxes[picture.Boxes.size() - 1];
-    QCOMPARE(chart.pixelColor(lastBar.X, lastBar.Y).rgb() & 0xFFFFFF, lastBar.Colour);
+    const QRect screen = w.form.screen()->availableGeometry();
+    QVERIFY(screen.contains(w.form.ChartWindow->frameGeometry()));
+    const QImage chart = w.form.ChartWindow->Picture->pixmap().toImage().convertToFormat(QImage::Format_RGBX8888);
+    QVERIFY(chart.width() <= expected.width() && chart.height() <= expected.height());
+    QCOMPARE(chart, expected.scaled(chart.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGBX8888));
+  }
+
+  void pictureWindowsGoBesideTheWindowOnTheScreenAndApart() {
+    // A small screen: room on the right of the main window for one picture,
+    // then below it for the next; on a tiny one, apart before all.
+    const QRect main(285, 310, 586, 315);
+    const QRect laptop(0, 0, 1366, 768);
+    const QRect first = tbt::PlaceBeside(QSize(400, 300), laptop, main, {});
+    QCOMPARE(first, QRect(879, 310, 400, 300));
+    for (const QRect& screen : {laptop, QRect(0, 0, 800, 600), QRect(-200, 40, 1024, 600)}) {
+      const QRect chart = tbt::PlaceBeside(QSize(800, 450), screen, main, {});
+      const QRect frame = tbt::PlaceBeside(QSize(640, 480), screen, main, {chart});
+      QVERIFY(screen.contains(chart));
+      QVERIFY(screen.contains(frame));
+      QVERIFY(!frame.intersects(chart));
+      QVERIFY(frame.width() * 4 >= 640);
+      QVERIFY(std::abs(frame.width() * 480 - frame.height() * 640) <= 640);  // its proportions kept
+    }
+
+    // The window's own: after a run and an export, both pictures lie on
+    // the screen and apart.
+    Window w;
+    w.form.show();
+    QVERIFY(w.ModelArrives());
+    w.ClickGo();
+    QTemporaryDir folder;
+    w.answer = QDir(folder.path()).filePath("frame.png");
+    QTest::mouseClick(w.form.findChild<QPushButton*>("BgetCadr"), Qt::LeftButton);
+    QVERIFY(w.errors.isEmpty());
+    const QRect screen = w.form.screen()->availableGeometry();
+    QVERIFY(w.form.ChartWindow->isVisible() && w.form.FrameWindow->isVisible());
+    QVERIFY(screen.contains(w.form.ChartWindow->frameGeometry()));
+    QVERIFY(screen.contains(w.form.FrameWindow->frameGeometry()));
+    QVERIFY(!w.form.ChartWindow->frameGeometry().intersects(w.form.FrameWindow->frameGeometry()));
   }
 
   void errorInRunIsShownAndTheWindowGoesOn() {

@@ -1,7 +1,8 @@
 // A horizontal bar chart of pixels per second: one group of bars per row
 // (a routine at a size), one bar per series (an instruction set, or a run
-// compared with another). Laid out once in pixels, so that the SVG file,
-// the PNG file and the window draw the same picture.
+// compared with another). Laid out once, with text measured in the font it
+// is drawn in, so that the SVG file, the PNG file and the window show the
+// same picture.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/chart_axis.h"
+#include "app/chart/chart_text.h"
 #include "app/core/bench_core.h"
 
 namespace tbt {
@@ -22,8 +25,8 @@ struct BarChart {
   std::string Title;
   std::vector<std::string> Groups;       // e.g. "256x256 Draw alpha"
   std::vector<std::string> SeriesNames;
-  // Values[series][group]: width x height x fps; none where the series has
-  // no such row or its time was too short to measure.
+  // Values[series][group]: width x height x fps; 0 where the row's time was
+  // too short to measure, none where the series has no such row.
   std::vector<std::vector<std::optional<double>>> Values;
 };
 
@@ -35,24 +38,29 @@ struct ChartBox {
   int32_t X, Y, Width, Height;
   uint32_t Colour;
 };
-// (X, Y) is the top-left corner of the first glyph cell; every character is
-// kGlyphAdvance pixels wide and kGlyphHeight high.
 struct ChartLabel {
-  int32_t X, Y;
-  std::string Text;
+  double X, Baseline;  // the left end of the text and its baseline
+  double Width;        // as measured in Font
+  std::string Text;    // UTF-8
+  ChartFont Font;
   uint32_t Colour;
 };
 struct ChartPicture {
   int32_t Width = 0, Height = 0;
   uint32_t Background = 0xFFFFFF;
-  std::vector<ChartBox> Boxes;    // in drawing order
+  std::vector<ChartBox> Boxes;  // in drawing order
   std::vector<ChartLabel> Labels;
 };
 
+// Bars shorter than this are drawn this long, so that every measured rate
+// shows; its value is written beside it.
+inline constexpr int32_t kMinBarLength = 3;
+
 // The title, a legend of the series, for each group its label and one bar
-// per series with its value, grid lines at round values and their labels
-// under the bars. Bar lengths are proportional to the values.
-ChartPicture LayOutChart(const BarChart& Chart);
+// per series with its value written beside it ("n/a" where it could not be
+// measured, a grey "missing" where the series has no such row), and the
+// axis's grid lines with their labels and unit under the bars.
+ChartPicture LayOutChart(const BarChart& Chart, ChartScale Scale = ChartScale::Linear);
 
 // The colour of the bars of series i.
 uint32_t SeriesColour(size_t i);

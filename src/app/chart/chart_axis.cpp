@@ -1,0 +1,110 @@
+#include "app/chart/chart_axis.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace tbt {
+namespace {
+
+constexpr std::array<const char*, 7> kUnits = {"pix/s", "Kpix/s", "Mpix/s", "Gpix/s", "Tpix/s", "Ppix/s", "Epix/s"};
+
+// The axis ends this much past its longest bar, so that the bar's end shows
+// without a stretch of empty axis behind it.
+constexpr double kLinearOverhang = 1.04;
+constexpr double kLogOverhang = 1.1;
+
+struct Unit {
+  const char* Name;
+  double Size;  // pixels per second in one unit
+};
+
+// The largest unit in which Rate is at least 1.
+Unit UnitOf(double Rate) {
+  size_t i = 0;
+  while (i + 1 < kUnits.size() && Rate >= std::ldexp(1.0, 10 * static_cast<int>(i + 1))) ++i;
+  return {kUnits[i], std::ldexp(1.0, 10 * static_cast<int>(i))};
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// Digits after the point that a multiple of Step needs (1-2-5 steps).
+int DecimalsOf(double step) { return std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9))); }
+
+// m x 10^k written plainly while that is short, else as "me<k>".
+std::string PowerLabel(int m, int k) {
+  if (k < -4 || k > 5) return std::to_string(m) + "e" + std::to_string(k);
+  return Fixed(m * std::pow(10.0, k), std::max(0, -k));
+}
+
+}  // namespace
+
+double ChartAxis::Position(double Rate) const {
+  double at = 0;
+  if (Scale == ChartScale::Linear)
+    at = (Rate - Start) / (End - Start);
+  else if (Rate > 0)
+    at = std::log(Rate / Start) / std::log(End / Start);
+  return std::clamp(at, 0.0, 1.0);
+}
+
+ChartAxis LinearAxis(double Longest) {
+  if (!(Longest > 0)) Longest = 1;  // nothing to show: an axis of one pixel per second
+  const Unit unit = UnitOf(Longest);
+  ChartAxis axis;
+  axis.Unit = unit.Name;
+  axis.End = Longest * kLinearOverhang;
+  const double end = axis.End / unit.Size;
+  // The smallest 1-2-5 step that leaves at most six intervals.
+  const double rough = end / 6;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = 10 * magnitude;
+  for (const double m : {1.0, 2.0, 5.0})
+    if (m * magnitude >= rough * (1 - 1e-12)) {
+      step = m * magnitude;
+      break;
+    }
+  const int decimals = DecimalsOf(step);
+  for (int i = 0; i * step <= end * (1 + 1e-12); ++i)
+    axis.Ticks.push_back({i * step * unit.Size, i == 0 ? "0" : Fixed(i * step, decimals)});
+  return axis;
+}
+
+ChartAxis LogAxis(double Shortest, double Longest) {
+  if (!(Longest > 0)) Longest = 1;
+  if (!(Shortest > 0) || Shortest > Longest) Shortest = Longest;
+  const Unit unit = UnitOf(Longest);
+  ChartAxis axis;
+  axis.Scale = ChartScale::Log;
+  axis.Unit = unit.Name;
+  // The power of ten below the shortest bar, so that even it has a length.
+  const int low = static_cast<int>(std::ceil(std::log10(Shortest / unit.Size) - 1e-9)) - 1;
+  axis.Start = std::pow(10.0, low) * unit.Size;
+  axis.End = Longest * kLogOverhang;
+  const double end = axis.End / unit.Size;
+  const int high = static_cast<int>(std::floor(std::log10(end)));
+  const bool between = high - low < 2;
+  // Every power of ten up to eight of them, else every second or third one.
+  const int stride = (high - low) / 8 + 1;
+  for (int k = low; k <= high; k += stride)
+    for (const int m : {1, 2, 5}) {
+      const double value = m * std::pow(10.0, k);
+      if ((m == 1 || between) && value <= end * (1 + 1e-12)) axis.Ticks.push_back({value * unit.Size, PowerLabel(m, k)});
+    }
+  return axis;
+}
+
+std::string ShortRateText(double Rate) {
+  const Unit unit = UnitOf(Rate);
+  const double value = Rate / unit.Size;
+  // Three significant digits: 1.23, 12.3, 123, 1023.
+  const int decimals = value >= 99.95 ? 0 : value >= 9.995 ? 1 : 2;
+  return Fixed(value, decimals) + " " + unit.Name;
+}
+
+}  // namespace tbt
