@@ -44,20 +44,23 @@ std::string ActiveTarget() {
   return t ? NameOf(t & -t) : "none";
 }
 
+// Pinning goes through Highway's production switch, DisableTargets: it
+// removes targets from what SupportedTargets reports and makes the next
+// dispatch choose again. DisableTargets(0) lifts the pin.
 bool SelectTarget(const std::string& name) {
   // Search among everything compiled and supported, not only the pinned one.
-  const int64_t all = hwy::SupportedTargets() & HWY_TARGETS;  // may be pinned
-  hwy::SetSupportedTargetsForTest(0);
+  const int64_t pinned = Available();
+  hwy::DisableTargets(0);
   for (int64_t t = Available(); t != 0; t &= t - 1) {
     if (NameOf(t & -t) == name) {
-      hwy::SetSupportedTargetsForTest(t & -t);
+      hwy::DisableTargets(~(t & -t));
       return true;
     }
   }
-  if (all != Available()) hwy::SetSupportedTargetsForTest(all);  // restore the pin
+  if (pinned != Available()) hwy::DisableTargets(~pinned);  // restore the pin
   return false;
 }
 
-void ResetTarget() { hwy::SetSupportedTargetsForTest(0); }
+void ResetTarget() { hwy::DisableTargets(0); }
 
 }  // namespace tbt
