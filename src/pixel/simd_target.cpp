@@ -18,8 +18,6 @@ std::string NameOf(int64_t target) {
     case HWY_AVX3: return "avx512";
     case HWY_AVX3_DL: return "avx512dl";
 #endif
-    case HWY_EMU128: return "scalar";
-    case HWY_SCALAR: return "scalar1";
     default: {
       std::string name = hwy::TargetName(target);
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -26,13 +26,13 @@ RowResult Row(const char* test, const char* routine, int32_t size, double fps) {
 // Two series; the second lacks one row, and one of its rows was too short to measure.
 BarChart TwoSeries() {
   return MakeBarChart({{"avx2", {Row("T1", "a", 10, 1e6), Row("T1", "b", 10, 5e5), Row("T2", "a", 20, 1e4)}},
-                       {"scalar", {Row("T1", "a", 10, 2.5e5), Row("T1", "b", 10, 0)}}});
+                       {"emu128", {Row("T1", "a", 10, 2.5e5), Row("T1", "b", 10, 0)}}});
 }
 
 TEST(BarChart, OneGroupPerRowAndOneValuePerSeries) {
   const BarChart chart = TwoSeries();
   EXPECT_EQ((std::vector<std::string>{"10x10 a", "10x10 b", "20x20 a"}), chart.Groups);
-  EXPECT_EQ((std::vector<std::string>{"avx2", "scalar"}), chart.SeriesNames);
+  EXPECT_EQ((std::vector<std::string>{"avx2", "emu128"}), chart.SeriesNames);
   EXPECT_EQ((std::vector<std::optional<double>>{1e8, 5e7, 4e6}), chart.Values[0]);
   EXPECT_EQ((std::vector<std::optional<double>>{2.5e7, std::nullopt, std::nullopt}), chart.Values[1]);
 }
@@ -64,7 +64,7 @@ TEST(BarChart, BarsAreProportionalAndEverythingLiesInsideThePicture) {
   const auto labelled = [&](const std::string& text) {
     return std::any_of(p.Labels.begin(), p.Labels.end(), [&](const ChartLabel& l) { return l.Text == text; });
   };
-  for (const char* text : {"avx2", "scalar", "10x10 a", "20x20 a", "95.367 Mpix/s", "n/a", "0 pix/s"})
+  for (const char* text : {"avx2", "emu128", "10x10 a", "20x20 a", "95.367 Mpix/s", "n/a", "0 pix/s"})
     EXPECT_TRUE(labelled(text)) << text;
 }
 

@@ -44,7 +44,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 
 TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   const std::vector<std::string> lines = Lines(ResultsToCsv(ReadResultsFile(kBefore)));
-  ASSERT_EQ(5u, lines.size());  // header, three avx2 rows, one scalar row
+  ASSERT_EQ(5u, lines.size());  // header, three avx2 rows, one emu128 row
   const std::vector<std::string> header = CsvFields(lines[0]);
   EXPECT_EQ(17u, header.size());
   for (const std::string& line : lines) EXPECT_EQ(header.size(), CsvFields(line).size()) << line;
@@ -59,7 +59,7 @@ TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   EXPECT_EQ("00000000000000a1", field(1, "checksum"));
   EXPECT_EQ("", field(1, "frame_p95"));
   EXPECT_EQ("0.0012", field(3, "frame_p95"));
-  EXPECT_EQ("scalar", field(4, "isa"));
+  EXPECT_EQ("emu128", field(4, "isa"));
 
   const ResultSet after = ReadResultsFile(kAfter);
   const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
@@ -121,8 +121,8 @@ TEST(ResultsOutput, TableFormatPicksTheTables) {
 
   std::vector<std::string> table = Lines(FormatResults(results, nullptr, "table", false));
   EXPECT_TRUE(Contains(table, "| avx2: median of 3 runs"));
-  EXPECT_TRUE(Contains(table, "| scalar: median of 3 runs"));
-  EXPECT_TRUE(Contains(table, "| Speed-up over scalar (frames per second) |"));
+  EXPECT_TRUE(Contains(table, "| emu128: median of 3 runs"));
+  EXPECT_TRUE(Contains(table, "| Speed-up over emu128 (frames per second) |"));
   EXPECT_FALSE(Contains(table, "checksum"));
   EXPECT_TRUE(Contains(Lines(FormatResults(results, nullptr, "table", true)), "| avx2: work checksums and frame times"));
 

@@ -17,16 +17,16 @@ RowResult Row(const char* test, const char* routine, double seconds, double fps)
 TEST(SpeedupTable, RatiosOverTheBaselinePerRowWithNaWhereNotComparable) {
   const std::vector<TargetRun> runs = {
       {"fast", {Row("T1", "a", 1, 30), Row("T1", "b", 1, 10), Row("T2", "c", 0, 0)}},
-      {"scalar", {Row("T1", "a", 1, 10), Row("T1", "b", 1, 20), Row("T2", "c", 1, 5)}},
+      {"emu128", {Row("T1", "a", 1, 10), Row("T1", "b", 1, 20), Row("T2", "c", 1, 5)}},
   };
   // Widths 9, 5 and 6: column rows are 30 characters, spanning rows 31; the
   // title is wider than the table and gets rule lines of its own length.
   const std::string rule(29, '-');
   const std::vector<std::string> expected = {
       "|" + std::string(42, '-') + "|",
-      "| Speed-up over scalar (frames per second) |",
+      "| Speed-up over emu128 (frames per second) |",
       "|" + std::string(42, '-') + "|",
-      "| Test name | fast  | scalar |",
+      "| Test name | fast  | emu128 |",
       "|" + rule + "|",
       "| T1                          |",
       "|" + rule + "|",

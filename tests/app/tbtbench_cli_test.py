@@ -170,7 +170,7 @@ class Cli(unittest.TestCase):
         root = ET.parse(svg).getroot()
         self.assertEqual("{http://www.w3.org/2000/svg}svg", root.tag)
         texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
-        for label in ("result_before.json avx2", "result_before.json scalar", "result_after.json avx2", "256x256 Draw alpha"):
+        for label in ("result_before.json avx2", "result_before.json emu128", "result_after.json avx2", "256x256 Draw alpha"):
             self.assertIn(label, texts)
         width, height, colour, rows = read_png(png)
         self.assertEqual((int(root.get("width")), int(root.get("height")), 2), (width, height, colour))
@@ -204,7 +204,8 @@ class Cli(unittest.TestCase):
                  (["--export", frame, "--isa", "all"], "--isa all"),
                  (["--seed", ""], "decimal number"), (["--seed", "-1"], "decimal number"),
                  (["--seed", "18446744073709551616"], "not \"18446744073709551616\""),
-                 (["--seed", " 7"], "decimal number"), (["--seed", "0x10"], "decimal number")]
+                 (["--seed", " 7"], "decimal number"), (["--seed", "0x10"], "decimal number"),
+                 (["--isa", "scalar"], "called emu128")]
         # Options the export would ignore.
         for ignored in (["--format", "json"], ["--chart", "c.svg"], ["-o", "x.json"], ["-v"], ["--repeat", "2"],
                         ["--compare", AFTER], ["--only", "1"]):

@@ -86,10 +86,13 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   const std::vector<std::string> targets = AvailableTargets();
   auto* isa = app.add_option("--isa", o.Isa,
                  "Instruction set of the vector kernels: one of " + Join(targets) +
-                     ", or all: one run on each, then the speed-up of every row over scalar")
+                     ", or all: one run on each, then the speed-up of every row over emu128")
       ->check([targets](const std::string& name) {
         if (name == "all" || std::find(targets.begin(), targets.end(), name) != targets.end()) return std::string();
-        return "not available here; choose one of " + Join(targets) + ", all";
+        // The portable target was once shown as "scalar"; the name is not
+        // kept, because that target is no plain scalar code.
+        const std::string renamed = name == "scalar" ? " (Highway's portable target is called emu128)" : "";
+        return "not available here" + renamed + "; choose one of " + Join(targets) + ", all";
       })
       ->type_name("NAME|all");
   auto* repeat = app.add_option("--repeat", o.Repeat,
