@@ -10,7 +10,7 @@ set(TBT_PUBLIC_HEADERS
     platform/bitmap.h platform/counter.h platform/errors.h platform/executable_folder.h platform/line_list.h
     platform/machine_facts.h platform/memory_stream.h platform/numeric.h platform/owned_list.h
     platform/png_writer.h platform/processor_name.h platform/random.h platform/thread.h
-  tbt_pixel pixel/simd_target.h pixel/tzr_bitmap.h pixel/angle_steps.h pixel/stream_compression.h
+  tbt_pixel pixel/plain_blits.h pixel/simd_target.h pixel/tzr_bitmap.h pixel/angle_steps.h pixel/stream_compression.h
   tbt_fx fx/tzr_fx.h
   tbt_texture texture/local_clock.h texture/tdd_zrmodel.h texture/tzr_tzrexture.h texture/tzr_zrtexture_list.h
   tbt_report report/tzr_report.h report/tzr_report_item.h

@@ -37,9 +37,24 @@ TEST(SpeedupTable, RatiosOverTheBaselinePerRowWithNaWhereNotComparable) {
       "|" + rule + "|",
       "| c         | n/a   | 1.00x  |",
   };
-  EXPECT_EQ(expected, SpeedupTable(runs, "scalar"));
-  // Without the baseline the first run serves.
-  EXPECT_EQ("| Speed-up over fast (frames per second) |", SpeedupTable({runs[0]}, "scalar")[1]);
+  EXPECT_EQ(expected, SpeedupTable(runs, "emu128"));
+  // Without the baseline the last run serves.
+  EXPECT_EQ("| Speed-up over emu128 (frames per second) |", SpeedupTable(runs, "plain C++")[1]);
+}
+
+// The plain C++ baseline measures fewer rows: each row is matched by name.
+TEST(SpeedupTable, RowsMatchTheBaselineByTestAndRoutine) {
+  const std::vector<TargetRun> runs = {
+      {"fast", {Row("T1", "a", 1, 30), Row("T1", "b", 1, 10), Row("G", "a", 1, 7)}},
+      {"plain C++", {Row("T1", "b", 1, 5), Row("T1", "a", 1, 10)}},
+  };
+  const std::vector<std::string> table = SpeedupTable(runs, "plain C++");
+  EXPECT_EQ("| Speed-up over plain C++ (frames per second) |", table[1]);
+  const std::vector<std::string> rows(table.end() - 6, table.end());
+  EXPECT_EQ((std::vector<std::string>{"| a         | 3.00x | 1.00x     |", "| b         | 2.00x | 1.00x     |",
+                                      "|" + std::string(31, '-') + "|", "| G                             |",
+                                      "|" + std::string(31, '-') + "|", "| a         | n/a   | n/a       |"}),
+            rows);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ class Cli(unittest.TestCase):
         self.assertEqual("", run.stdout)
         # Standard error is no terminal here: no progress, only the set and warnings.
         for line in run.stderr.splitlines():
-            self.assertRegex(line, r"^(Instruction set: |Warning: |Written )")
+            self.assertRegex(line, r"^(Instruction set: |Baseline: |Warning: |Written )")
         document = json.loads(saved.read_text())
         self.assertValid(document)
         context = document["context"]
@@ -148,6 +148,23 @@ class Cli(unittest.TestCase):
         self.assertTrue(0 < frames["p50"] <= frames["p95"] <= frames["p99"] <= frames["max"])
         verbose = tbtbench("--input", AFTER, "--verbose")
         self.assertIn("| p50 ms | p95 ms | p99 ms | slowest ms |", verbose.stdout)
+
+    def test_all_instruction_sets_end_with_the_speed_up_over_plain_cpp(self):
+        run = tbtbench("--seed", "3", "--only", "1,game", "--isa", "all", "--assets", ASSETS, "--format", "json")
+        self.assertEqual(0, run.returncode, run.stderr)
+        document = json.loads(run.stdout)
+        self.assertValid(document)
+        runs = {r["isa"]: r["rows"] for r in document["runs"]}
+        self.assertIn("emu128", runs)
+        self.assertEqual(list(runs)[-1], "plain C++")
+        # The plain C++ blits draw what the kernels draw, and have no game scene.
+        plain = [(r["routine"], r["checksum"]) for r in runs["plain C++"]]
+        self.assertEqual([(r["routine"], r["checksum"]) for r in runs["emu128"][:4]], plain)
+        self.assertIn("Baseline: plain C++", run.stderr)
+        saved = self.out / "all.json"
+        saved.write_text(run.stdout)
+        table = tbtbench("--input", str(saved))
+        self.assertIn("| Speed-up over plain C++ (frames per second)", table.stdout)
 
     def test_compare_and_fail_above_on_two_saved_files(self):
         slower = tbtbench("--input", AFTER, "--compare", BEFORE, "--fail-above", "10", "--format", "json")

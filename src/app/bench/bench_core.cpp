@@ -7,6 +7,7 @@
 #include "app/bench/cpu_name.h"
 #include "app/bench/number_text.h"
 #include "app/bench/work_checksum.h"
+#include "pixel/plain_blits.h"
 #include "platform/random.h"
 
 namespace tbt {
@@ -22,6 +23,23 @@ constexpr SyntheticTest kSyntheticTests[] = {
     {"Test 2: noise, 512x512, x1000", 512, 512, 1000},
     {"Test 3: noise, 1600x1200, x120", 1600, 1200, 120},
 };
+
+// The four measured blits of the noise tests, by the code that draws them.
+struct BlitRoutines {
+  void (*transparent)(const TBT& src, TBT& dst, int32_t x, int32_t y, uint32_t key);
+  void (*alpha)(const TBT& src, TBT& dst, int32_t x, int32_t y);
+  void (*alphaMMX)(const TBT& src, TBT& dst, int32_t x, int32_t y);
+  void (*alphaRange)(const TBT& src, TBT& dst, int32_t x, int32_t y, double opacity);
+};
+
+constexpr BlitRoutines kKernelBlits{
+    [](const TBT& s, TBT& d, int32_t x, int32_t y, uint32_t key) { s.DrawTransparent(d, x, y, key); },
+    [](const TBT& s, TBT& d, int32_t x, int32_t y) { s.DrawAlpha(d, x, y); },
+    [](const TBT& s, TBT& d, int32_t x, int32_t y) { s.DrawAlphaMMX(d, x, y); },
+    [](const TBT& s, TBT& d, int32_t x, int32_t y, double opacity) { s.DrawAlphaRange(d, x, y, opacity); },
+};
+constexpr BlitRoutines kPlainBlits{plain::DrawTransparent, plain::DrawAlpha, plain::DrawAlphaMMX,
+                                   plain::DrawAlphaRange};
 
 constexpr const char* kGameTestTitle = "Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100";
 
@@ -114,8 +132,8 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
   TbtDst.LoadFromBitmap(BmpDst);
   const int32_t repeats = Count / 2;
 
-  // Each phase times only its draw loop; the loop calls the blend directly
-  // with constant arguments.
+  // Each phase times only its draw loop; the loop calls the blend with
+  // constant arguments (through one pointer per whole-image draw).
   const auto phase = [&](const char* name, bool restore, auto drawFirst, auto drawSecond) {
     AnnouncePhase(name);
     if (restore) TbtDst.LoadFromBitmap(BmpDst);
@@ -127,14 +145,15 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
     const int64_t t1 = counter_.Now();
     AddResultRow(name, t1 - t0, frequency, Count, TbtDst);
   };
-  const auto transparent = [&](const TBT& src) { src.DrawTransparent(TbtDst, 0, 0, 255); };
-  const auto alpha = [&](const TBT& src) { src.DrawAlpha(TbtDst, 0, 0); };
-  const auto alphaMMX = [&](const TBT& src) { src.DrawAlphaMMX(TbtDst, 0, 0); };
+  const BlitRoutines& blit = Blits == BlitCode::PlainCpp ? kPlainBlits : kKernelBlits;
+  const auto transparent = [&](const TBT& src) { blit.transparent(src, TbtDst, 0, 0, 255); };
+  const auto alpha = [&](const TBT& src) { blit.alpha(src, TbtDst, 0, 0); };
+  const auto alphaMMX = [&](const TBT& src) { blit.alphaMMX(src, TbtDst, 0, 0); };
   phase("Draw (transparent color)", false, transparent, transparent);
   phase("Draw alpha", true, alpha, alpha);
   phase("Draw alpha (MMX)", true, alphaMMX, alphaMMX);
-  phase("Draw alpha (+alpha_range)", true, [&](const TBT& src) { src.DrawAlphaRange(TbtDst, 0, 0, 0.5); },
-        [&](const TBT& src) { src.DrawAlphaRange(TbtDst, 0, 0, 0.7); });
+  phase("Draw alpha (+alpha_range)", true, [&](const TBT& src) { blit.alphaRange(src, TbtDst, 0, 0, 0.5); },
+        [&](const TBT& src) { blit.alphaRange(src, TbtDst, 0, 0, 0.7); });
 }
 
 void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t frequency, int32_t count,

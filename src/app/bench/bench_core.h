@@ -20,6 +20,10 @@
 
 namespace tbt {
 
+// Which code draws the noise tests' blits: the library's vector kernels, or
+// the plain per-pixel C++ baseline (pixel/plain_blits.h).
+enum class BlitCode { Kernels, PlainCpp };
+
 struct BenchOptions {
   // A fixed seed makes the whole run reproducible; none seeds from the clock.
   std::optional<uint64_t> Seed;
@@ -81,6 +85,7 @@ class BenchCore {
   // RGB PNG when the name ends in ".png" (any case), else a 32-bit BMP.
   void ExportFrame(const std::string& FileName);
 
+  BlitCode Blits = BlitCode::Kernels;  // what RunBlitTest times
   LineList MemoRes;  // the window's text pane
   // Told the test's title and what comes next (a routine's name, or a step
   // of preparation) before each step of a run, outside the timed loops.

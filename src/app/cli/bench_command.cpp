@@ -49,6 +49,18 @@ std::vector<std::string> Targets(const std::string& isa) {
   return {isa.empty() ? ActiveTarget() : isa};
 }
 
+// The noise tests among the chosen ones: the tests whose blits have a plain
+// C++ version.
+TestSet NoiseTests(TestSet tests) { return tests.reset(kGameTest); }
+
+// What is measured: the chosen instruction sets, and with all of them the
+// plain C++ blits as their baseline.
+std::vector<std::string> RowSets(const std::string& isa, TestSet tests) {
+  std::vector<std::string> sets = Targets(isa);
+  if (isa == "all" && NoiseTests(tests).any()) sets.push_back(kPlainCppRows);
+  return sets;
+}
+
 ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressLine& progress) {
   ResultSet results;
   results.Context = GatherContext(core.AssetFolder, seed, o.Repeat);
@@ -64,16 +76,18 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
   };
   const auto starting = [&](const std::string& t, int32_t r, int32_t n) {
     sampleClock();
-    if (t != target) {
+    if (r == (o.Repeat > 0 ? 0 : 1) && t != target) {  // once, in the first round
       progress.Clear();
-      std::cerr << "Instruction set: " << t << std::endl;
+      std::cerr << (t == kPlainCppRows ? "Baseline: " : "Instruction set: ") << t << std::endl;
     }
     target = t, run = r, runs = n;
   };
   results.Runs = RunPlanned(
-      {Targets(o.Isa), o.Repeat, seed},
-      [&] {
-        core.RunAll(tests);
+      {RowSets(o.Isa, tests), o.Repeat, seed},
+      [&](const std::string& set) {
+        const bool plain = set == kPlainCppRows;
+        core.Blits = plain ? BlitCode::PlainCpp : BlitCode::Kernels;
+        core.RunAll(plain ? NoiseTests(tests) : tests);
         return SingleRun{core.Results, core.MemoRes.Lines()};
       },
       starting);

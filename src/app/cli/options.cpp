@@ -86,7 +86,7 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   const std::vector<std::string> targets = AvailableTargets();
   auto* isa = app.add_option("--isa", o.Isa,
                  "Instruction set of the vector kernels: one of " + Join(targets) +
-                     ", or all: one run on each, then the speed-up of every row over emu128")
+                     ", or all: one run on each and one of the blits as plain C++, then the speed-up of every row over plain C++")
       ->check([targets](const std::string& name) {
         if (name == "all" || std::find(targets.begin(), targets.end(), name) != targets.end()) return std::string();
         // The portable target was once shown as "scalar"; the name is not

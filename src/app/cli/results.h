@@ -30,7 +30,11 @@ struct RunContext {
   std::optional<double> LoadAverage;  // over the minute before the runs
 };
 
-// The runs on one instruction set.
+// The name of the run of the plain per-pixel C++ blits, measured beside the
+// instruction sets as their baseline; it has no instruction set of its own.
+inline constexpr const char* kPlainCppRows = "plain C++";
+
+// The runs on one instruction set (or of the plain C++ blits).
 struct TargetResults {
   std::string Target;
   std::vector<RowSeries> Rows;

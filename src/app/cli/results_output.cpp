@@ -23,7 +23,7 @@ std::string TableText(const ResultSet& results, const Comparison* against, bool 
     medians.push_back({run.Target, {}});
     for (const RowSeries& s : run.Rows) medians.back().Rows.push_back(s.Row);
   }
-  if (medians.size() > 1) add(SpeedupTable(medians, "emu128"));
+  if (medians.size() > 1) add(SpeedupTable(medians, kPlainCppRows));
   if (verbose)
     for (const TargetResults& run : results.Runs) add(DetailsTable(run));
   if (against) add(ComparisonTable(*against));
