@@ -1,5 +1,6 @@
 // The four measured blends at the benchmark's sizes, each next to its plain
-// per-pixel C++ version (Plain*), and the streaming loop at the same sizes.
+// per-pixel C++ version (Plain*), and the streaming loop (vector and
+// compiler-vectorised) at the same sizes.
 #include "bench_support.h"
 #include "pixel/plain_blits.h"
 
@@ -7,6 +8,9 @@ namespace tbt::bench {
 namespace {
 
 void BM_StreamingLoop(benchmark::State& s) { RunSameSize(s, [](const TBT& a, TBT& b) { StreamingLoop(a, b); }); }
+void BM_PlainStreamingLoop(benchmark::State& s) {
+  RunSameSize(s, [](const TBT& a, TBT& b) { PlainStreamingLoop(a, b); });
+}
 void BM_DrawTransparent(benchmark::State& s) {
   RunSameSize(s, [](const TBT& a, TBT& b) { a.DrawTransparent(b, 0, 0, 255); });
 }
@@ -27,6 +31,7 @@ void BM_PlainDrawAlphaRange(benchmark::State& s) {
 }
 
 BENCHMARK(BM_StreamingLoop)->Apply(BenchSizes);
+BENCHMARK(BM_PlainStreamingLoop)->Apply(BenchSizes);
 BENCHMARK(BM_DrawTransparent)->Apply(BenchSizes);
 BENCHMARK(BM_PlainDrawTransparent)->Apply(BenchSizes);
 BENCHMARK(BM_DrawAlpha)->Apply(BenchSizes);

@@ -52,8 +52,8 @@ TEST(SpeedupTable, RowsMatchTheBaselineByTestAndRoutine) {
   EXPECT_EQ("| Speed-up over plain C++ (frames per second) |", table[1]);
   const std::vector<std::string> rows(table.end() - 6, table.end());
   EXPECT_EQ((std::vector<std::string>{"| a         | 3.00x | 1.00x     |", "| b         | 2.00x | 1.00x     |",
-                                      "|" + std::string(31, '-') + "|", "| G                             |",
-                                      "|" + std::string(31, '-') + "|", "| a         | n/a   | n/a       |"}),
+                                      "|" + std::string(32, '-') + "|", "| G                              |",
+                                      "|" + std::string(32, '-') + "|", "| a         | n/a   | n/a       |"}),
             rows);
 }
 

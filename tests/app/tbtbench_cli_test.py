@@ -139,6 +139,44 @@ class Cli(unittest.TestCase):
         self.assertEqual(0, again.returncode, again.stderr)
         self.assertEqual(document["runs"], json.loads(again.stdout)["runs"])
 
+    def test_repeated_rows_show_their_rate_as_a_fraction_of_the_streaming_limit(self):
+        run = tbtbench("--seed", "5", "--only", "1,game", "--repeat", "1", "--pin", "0", "--assets", ASSETS,
+                       "--format", "json")
+        self.assertEqual(0, run.returncode, run.stderr)
+        document = json.loads(run.stdout)
+        self.assertValid(document)
+        self.assertEqual(0, document["context"]["pinned_cpu"])
+        rows = document["runs"][0]["rows"]
+        tsc = document["context"]["tsc_hz"]
+        if tsc is not None:  # where the processor has an invariant time-stamp counter
+            for r in rows[:4]:
+                self.assertAlmostEqual(r["reference_cycles_per_pixel"], tsc / r["pixels_per_second"])
+            self.assertNotIn("reference_cycles_per_pixel", rows[4])  # the game scene has no fill rate
+        noise, game = rows[:4], rows[4]
+        for r in noise:
+            self.assertGreater(r["limit_pixels_per_second"], 0)
+            self.assertAlmostEqual(r["fraction_of_limit"], r["pixels_per_second"] / r["limit_pixels_per_second"])
+        self.assertEqual(1, len({r["limit_pixels_per_second"] for r in noise}))  # one limit per test
+        self.assertNotIn("fraction_of_limit", game)  # the game scene has no such limit
+        saved = self.out / "limit.json"
+        saved.write_text(run.stdout)
+        # The table prints each fraction as the rates give it.
+        table = tbtbench("--input", str(saved)).stdout.splitlines()
+        for r in noise:
+            line = next(l for l in table if l.startswith("| " + r["routine"] + " "))
+            printed = line.strip("| ").split("|")[7].strip()  # the "of limit" column
+            self.assertRegex(printed, r"^\d+\.\d\d$", line)  # two decimals, rounded via ten-thousandths
+            self.assertAlmostEqual(r["pixels_per_second"] / r["limit_pixels_per_second"], float(printed),
+                                   delta=0.0051, msg=line)
+        self.assertTrue(any("; streaming limit " in l for l in table))
+        self.assertTrue(any("pinned to processor 0" in l for l in table))
+        self.assertEqual(tsc is not None, any("| ref cycles/px " in l for l in table))
+        markdown = tbtbench("--input", str(saved), "--format", "markdown").stdout
+        self.assertRegex(markdown, r"\| (Draw alpha) \|.*pix/s \| \d+\.\d\d \|\n")
+        csv_rows = list(csv.DictReader(io.StringIO(tbtbench("--input", str(saved), "--format", "csv").stdout)))
+        self.assertAlmostEqual(noise[1]["fraction_of_limit"], float(csv_rows[1]["fraction_of_limit"]))
+        self.assertEqual("", csv_rows[4]["fraction_of_limit"])
+
     def test_the_game_scene_gives_its_frame_times(self):
         run = tbtbench("--seed", "5", "--only", "game", "--assets", ASSETS, "--format", "json")
         self.assertEqual(0, run.returncode, run.stderr)

@@ -1,5 +1,6 @@
 #include "app/bench/bench_core.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/bench/number_text.h"
 #include "app/bench/work_checksum.h"
 #include "pixel/plain_blits.h"
+#include "pixel/streaming_loop.h"
 #include "platform/random.h"
 
 namespace tbt {
@@ -145,6 +147,24 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
     const int64_t t1 = counter_.Now();
     AddResultRow(name, t1 - t0, frequency, Count, TbtDst);
   };
+  limit_ = 0;
+  if (MeasureLimit) {
+    // The test's pattern on its buffers: both sources in turn onto the
+    // destination, which is restored afterwards.
+    AnnouncePhase("streaming limit");
+    for (const auto loop : {StreamingLoop, PlainStreamingLoop}) {
+      const int64_t t0 = counter_.Now();
+      for (int32_t i = 0; i < repeats; ++i) {
+        loop(TbtSrc1, TbtDst);
+        loop(TbtSrc2, TbtDst);
+      }
+      const int64_t ticks = counter_.Now() - t0;
+      if (ticks > 0)
+        limit_ = std::max(limit_, static_cast<double>(W) * H * Count * static_cast<double>(frequency) /
+                                      static_cast<double>(ticks));
+    }
+    TbtDst.LoadFromBitmap(BmpDst);
+  }
   const BlitRoutines& blit = Blits == BlitCode::PlainCpp ? kPlainBlits : kKernelBlits;
   const auto transparent = [&](const TBT& src) { blit.transparent(src, TbtDst, 0, 0, 255); };
   const auto alpha = [&](const TBT& src) { blit.alpha(src, TbtDst, 0, 0); };
@@ -161,7 +181,7 @@ void BenchCore::AddResultRow(const std::string& name, int64_t ticks, int64_t fre
   const double seconds = static_cast<double>(ticks) / static_cast<double>(frequency);
   const int64_t pixels = int64_t{BmpSrc1.Width()} * BmpSrc1.Height();
   Results.push_back({currentTest_, name, BmpSrc1.Width(), BmpSrc1.Height(), pixels, count, seconds,
-                     seconds > 0 ? count / seconds : 0, WorkChecksum(result), {}});
+                     seconds > 0 ? count / seconds : 0, WorkChecksum(result), limit_, {}});
   TReportRow& row = Report.AddRow();
   row.Item.Cell(0).Text = name;
   row.Item.Cell(1).Text = FormatNum(seconds, 2);

@@ -49,6 +49,9 @@ struct RowResult {
   double Seconds = 0;
   double Fps = 0;       // 0 when the time was too short to measure
   uint64_t Checksum = 0;  // of the destination after the timed loop
+  // The streaming limit at the test's size in the same run, in destination
+  // pixels per second; 0 where it was not measured.
+  double LimitPixelsPerSecond = 0;
   std::vector<double> FrameSeconds;  // per frame, where a row times frames
 };
 
@@ -86,6 +89,10 @@ class BenchCore {
   void ExportFrame(const std::string& FileName);
 
   BlitCode Blits = BlitCode::Kernels;  // what RunBlitTest times
+  // Whether RunBlitTest also times the streaming limit (the fastest of
+  // pixel/streaming_loop.h's loops) in the test's pattern, before its
+  // routines; the rows carry it.
+  bool MeasureLimit = false;
   LineList MemoRes;  // the window's text pane
   // Told the test's title and what comes next (a routine's name, or a step
   // of preparation) before each step of a run, outside the timed loops.
@@ -106,6 +113,7 @@ class BenchCore {
 
   Counter& counter_;
   std::string currentTest_;
+  double limit_ = 0;  // of the current test, in pixels per second
 };
 
 }  // namespace tbt

@@ -156,7 +156,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, int32_t Sa
 
   const double seconds = static_cast<double>(t1 - t0) / static_cast<double>(frequency);
   RowResult result{currentTest_, "Game scene", W, H, 0, NumFrames, seconds, seconds > 0 ? NumFrames / seconds : 0,
-                   WorkChecksum(ResultBuf), {}};
+                   WorkChecksum(ResultBuf), 0, {}};
   for (const int64_t ticks : frameTicks)
     result.FrameSeconds.push_back(static_cast<double>(ticks) / static_cast<double>(frequency));
   Results.push_back(std::move(result));

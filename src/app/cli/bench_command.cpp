@@ -1,5 +1,6 @@
 #include "app/cli/bench_command.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -82,6 +83,12 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
     }
     target = t, run = r, runs = n;
   };
+  // The plain run's table stays as the window shows it; repeated runs also
+  // measure the streaming limit of each noise test.
+  core.MeasureLimit = o.Repeat > 0;
+  // The time-stamp counter's rate over the runs, where it is invariant.
+  const auto tscStart = HasInvariantTsc() ? TimeStampCounter() : std::nullopt;
+  const auto clockStart = std::chrono::steady_clock::now();
   results.Runs = RunPlanned(
       {RowSets(o.Isa, tests), o.Repeat, seed},
       [&](const std::string& set) {
@@ -92,6 +99,11 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
       },
       starting);
   sampleClock();
+  if (const auto tscEnd = tscStart ? TimeStampCounter() : std::nullopt) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - clockStart;
+    if (seconds.count() > 0) results.Context.TscHz = static_cast<double>(*tscEnd - *tscStart) / seconds.count();
+  }
+  results.Context.PinnedCpu = o.Pin;
   progress.Clear();
   for (const std::vector<std::string>& found :
        {LoadWarnings(results.Context.LoadAverage, results.Context.Cores), ClockWarnings(mhz), RowWarnings(results.Runs)})
@@ -117,6 +129,7 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   if (!o.Input.empty()) {
     results = ReadResultsFile(o.Input);
   } else {
+    if (o.Pin) PinToProcessor(*o.Pin);  // before any thread starts, so that all stay there
     BenchOptions bench = o.Bench;
     if (!bench.Seed) bench.Seed = SeedFromClock();  // so that the result can name it
     BenchCore core(Clock, bench);

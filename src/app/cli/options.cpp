@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pixel/simd_target.h"
+#include "platform/machine_facts.h"
 
 namespace tbt {
 namespace {
@@ -100,6 +101,11 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                                 "fastest and slowest, and a wide spread is warned about")
                      ->check(CLI::Range(1, 1000))
                      ->type_name("N");
+  auto* pin = app.add_option("--pin", o.Pin,
+                             "Run the measurement on this one processor only (a number from 0); the result "
+                             "records it")
+                  ->check(CLI::Range(0, ProcessorCount() - 1))
+                  ->type_name("CPU");
   auto* format = app.add_option("--format", o.Format, "Result format: table (default), json, csv or markdown")
                     ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormats), std::end(kFormats))))
                     ->type_name("FORMAT");
@@ -139,7 +145,7 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                "99th percentile, slowest)");
   app.add_flag("--progress", o.Progress,
                "Show the progress on standard error even when it is not a terminal, one line per step");
-  input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa);
+  input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa)->excludes(pin);
   // The export renders one frame and writes nothing else: options about the
   // results would be silently ignored.
   for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose}) exportFile->excludes(ignored);

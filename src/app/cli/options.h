@@ -26,6 +26,7 @@ struct CliOptions {
   std::string Input;       // saved JSON results to use instead of running
   bool Verbose = false;    // checksums and frame times in the table
   bool Progress = false;   // progress lines even when not on a terminal
+  std::optional<int32_t> Pin;  // the one processor to measure on
 };
 
 inline constexpr const char* kFormats[] = {"table", "json", "csv", "markdown"};
