@@ -8,7 +8,7 @@
 #include <random>
 
 #include "pixel/tzr_bitmap.h"
-#include "streaming_loop.h"
+#include "pixel/streaming_loop.h"
 
 namespace tbt::bench {
 

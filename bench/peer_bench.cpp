@@ -20,7 +20,7 @@
 #include "platform/line_list.h"
 #include "platform/random.h"
 #include "report/tzr_report.h"
-#include "streaming_loop.h"
+#include "pixel/streaming_loop.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ struct Routine {
 
 std::vector<Routine> Routines() {
   return {
-      {"streaming loop", [](Images& i) { tbt::bench::StreamingLoop(i.Src(), i.Dst()); }},
+      {"streaming loop", [](Images& i) { tbt::StreamingLoop(i.Src(), i.Dst()); }},
       {"memcpy", [](Images& i) { std::memcpy(i.Dst().Bits, i.Src().Bits, static_cast<size_t>(i.Src().ByteCount())); }},
       {"DrawTransparent", [](Images& i) { i.Src().DrawTransparent(i.Dst(), 0, 0, 255); }},
       {"DrawAlpha", [](Images& i) { i.Src().DrawAlpha(i.Dst(), 0, 0); }},

@@ -18,8 +18,6 @@ std::string NameOf(int64_t target) {
     case HWY_AVX3: return "avx512";
     case HWY_AVX3_DL: return "avx512dl";
 #endif
-    case HWY_EMU128: return "scalar";
-    case HWY_SCALAR: return "scalar1";
     default: {
       std::string name = hwy::TargetName(target);
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -44,20 +42,23 @@ std::string ActiveTarget() {
   return t ? NameOf(t & -t) : "none";
 }
 
+// Pinning goes through Highway's production switch, DisableTargets: it
+// removes targets from what SupportedTargets reports and makes the next
+// dispatch choose again. DisableTargets(0) lifts the pin.
 bool SelectTarget(const std::string& name) {
   // Search among everything compiled and supported, not only the pinned one.
-  const int64_t all = hwy::SupportedTargets() & HWY_TARGETS;  // may be pinned
-  hwy::SetSupportedTargetsForTest(0);
+  const int64_t pinned = Available();
+  hwy::DisableTargets(0);
   for (int64_t t = Available(); t != 0; t &= t - 1) {
     if (NameOf(t & -t) == name) {
-      hwy::SetSupportedTargetsForTest(t & -t);
+      hwy::DisableTargets(~(t & -t));
       return true;
     }
   }
-  if (all != Available()) hwy::SetSupportedTargetsForTest(all);  // restore the pin
+  if (pinned != Available()) hwy::DisableTargets(~pinned);  // restore the pin
   return false;
 }
 
-void ResetTarget() { hwy::SetSupportedTargetsForTest(0); }
+void ResetTarget() { hwy::DisableTargets(0); }
 
 }  // namespace tbt

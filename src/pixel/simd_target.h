@@ -1,6 +1,8 @@
 // The instruction set the vector kernels run on. The best one the processor
-// supports is chosen at start; a user may pin any compiled one by name
-// ("scalar" is the portable plain-C++ target).
+// supports is chosen at start; a user may pin any compiled one by name.
+// "emu128" is Highway's portable target: it emulates 128-bit vectors lane by
+// lane in C++, which is what a processor without SSSE3 runs; it is not the
+// plain C++ a user would write (see pixel/plain_blits.h for that).
 #pragma once
 
 #include <string>

@@ -1,14 +1,22 @@
 #include "platform/machine_facts.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "platform/errors.h"
 
 namespace tbt {
 namespace {
@@ -121,6 +129,39 @@ std::optional<double> ProcessorMhz(const std::string& cpuinfoPath, const std::st
     if (value >> mhz && mhz > 0) highest = std::max(highest.value_or(0), mhz);
   }
   return highest ? highest : CpufreqMhz(cpuFolder);
+}
+
+bool HasInvariantTsc(const std::string& cpuinfoPath) {
+  std::ifstream in(cpuinfoPath);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("flags", 0) != 0) continue;
+    std::istringstream words(ValueAfterColon(line));
+    bool constant = false, nonstop = false;
+    for (std::string word; words >> word;) {
+      constant = constant || word == "constant_tsc";
+      nonstop = nonstop || word == "nonstop_tsc";
+    }
+    return constant && nonstop;  // the first processor speaks for all
+  }
+  return false;
+}
+
+std::optional<uint64_t> TimeStampCounter() {
+#if defined(__x86_64__)
+  return __rdtsc();
+#else
+  return std::nullopt;
+#endif
+}
+
+void PinToProcessor(int32_t cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (cpu < 0 || cpu >= CPU_SETSIZE) throw Exception("No such processor: " + std::to_string(cpu));
+  CPU_SET(cpu, &set);
+  if (sched_setaffinity(0, sizeof set, &set) != 0)
+    throw Exception("Cannot run on processor " + std::to_string(cpu) + ". " + std::strerror(errno));
 }
 
 }  // namespace tbt

@@ -37,5 +37,15 @@ std::optional<double> LoadAverage(const std::string& loadavgPath = "/proc/loadav
 // shows neither.
 std::optional<double> ProcessorMhz(const std::string& cpuinfoPath = "/proc/cpuinfo",
                                    const std::string& cpuFolder = "/sys/devices/system/cpu");
+// Whether the processor's time-stamp counter runs at one constant rate in
+// every power state: the "constant_tsc" and "nonstop_tsc" flags of cpuinfo.
+bool HasInvariantTsc(const std::string& cpuinfoPath = "/proc/cpuinfo");
+// The time-stamp counter's reading; none where the processor has none
+// that a program can read (only x86-64 is read here).
+std::optional<uint64_t> TimeStampCounter();
+// Runs the calling thread, and the threads it starts afterwards, on the one
+// processor only; raises an Exception with the system's reason when it
+// cannot.
+void PinToProcessor(int32_t cpu);
 
 }  // namespace tbt

@@ -28,7 +28,7 @@ RowResult Row(const char* test, const char* routine, int32_t size, double fps) {
 // Two series; the second lacks one row, and one of its rows was too short to measure.
 BarChart TwoSeries() {
   return MakeBarChart({{"avx2", {Row("T1", "a", 10, 1e6), Row("T1", "b", 10, 5e5), Row("T2", "a", 20, 1e4)}},
-                       {"scalar", {Row("T1", "a", 10, 2.5e5), Row("T1", "b", 10, 0)}}});
+                       {"emu128", {Row("T1", "a", 10, 2.5e5), Row("T1", "b", 10, 0)}}});
 }
 
 // One series whose rates (pixels per second) are the given values.
@@ -55,7 +55,7 @@ const ChartLabel* Label(const ChartPicture& p, const std::string& text) {
 TEST(BarChart, OneGroupPerRowAndOneValuePerSeries) {
   const BarChart chart = TwoSeries();
   EXPECT_EQ((std::vector<std::string>{"10x10 a", "10x10 b", "20x20 a"}), chart.Groups);
-  EXPECT_EQ((std::vector<std::string>{"avx2", "scalar"}), chart.SeriesNames);
+  EXPECT_EQ((std::vector<std::string>{"avx2", "emu128"}), chart.SeriesNames);
   EXPECT_EQ((std::vector<std::optional<double>>{1e8, 5e7, 4e6}), chart.Values[0]);
   EXPECT_EQ((std::vector<std::optional<double>>{2.5e7, 0, std::nullopt}), chart.Values[1]);
 }
@@ -85,7 +85,7 @@ TEST(BarChart, BarsAreProportionalAndEverythingLiesInsideThePicture) {
   EXPECT_NEAR(2.0, static_cast<double>(bars[0].Width) / bars[2].Width, 0.05);  // 1e8 : 5e7
   EXPECT_LT(bars[0].Y, bars[1].Y);
   EXPECT_LT(bars[1].Y, bars[2].Y);
-  for (const char* text : {"avx2", "scalar", "10x10 a", "20x20 a", "95.4 Mpix/s", "Mpix/s", "0", "20", "80"})
+  for (const char* text : {"avx2", "emu128", "10x10 a", "20x20 a", "95.4 Mpix/s", "Mpix/s", "0", "20", "80"})
     EXPECT_NE(nullptr, Label(p, text)) << text;
   // The unmeasured row says so once; the row the series lacks is noted
   // once, in grey, and neither has a bar.

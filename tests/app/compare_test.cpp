@@ -59,10 +59,10 @@ TEST(Compare, SlowerBeyondAThreshold) {
 // serves every set.
 TEST(Compare, MatchesTheInstructionSet) {
   ResultSet before = ReadResultsFile(kBefore), after = ReadResultsFile(kAfter);
-  after.Runs[0].Target = "scalar";
+  after.Runs[0].Target = "emu128";
   Comparison c = Compare(after, before, "b");
-  EXPECT_NEAR(0.2 / 0.016, *c.Rows[0].Ratio, 1e-12);  // against the scalar run
-  EXPECT_FALSE(c.Rows[1].Ratio);                      // the scalar run has no such row
+  EXPECT_NEAR(0.2 / 0.016, *c.Rows[0].Ratio, 1e-12);  // against the emu128 run
+  EXPECT_FALSE(c.Rows[1].Ratio);                      // the emu128 run has no such row
   after.Runs[0].Target = "sse4";
   EXPECT_FALSE(Compare(after, before, "b").Rows[0].Ratio);  // no sse4 run, and more than one run
   before.Runs.pop_back();

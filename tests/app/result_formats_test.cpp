@@ -44,9 +44,9 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 
 TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   const std::vector<std::string> lines = Lines(ResultsToCsv(ReadResultsFile(kBefore)));
-  ASSERT_EQ(5u, lines.size());  // header, three avx2 rows, one scalar row
+  ASSERT_EQ(5u, lines.size());  // header, three avx2 rows, one emu128 row
   const std::vector<std::string> header = CsvFields(lines[0]);
-  EXPECT_EQ(18u, header.size());
+  EXPECT_EQ(21u, header.size());
   for (const std::string& line : lines) EXPECT_EQ(header.size(), CsvFields(line).size()) << line;
   const auto field = [&](size_t line, const std::string& name) {
     return CsvFields(lines[line])[std::find(header.begin(), header.end(), name) - header.begin()];
@@ -59,7 +59,7 @@ TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   EXPECT_EQ("00000000000000a1", field(1, "checksum"));
   EXPECT_EQ("", field(1, "frame_p95"));
   EXPECT_EQ("0.0012", field(3, "frame_p95"));
-  EXPECT_EQ("scalar", field(4, "isa"));
+  EXPECT_EQ("emu128", field(4, "isa"));
   EXPECT_EQ("1", field(4, "threads"));  // saved before threads were measured
 
   const ResultSet after = ReadResultsFile(kAfter);
@@ -77,7 +77,7 @@ TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
   EXPECT_EQ("### tbtbench 0.1.0 on Test CPU 3000", lines[0]);
   const auto rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("| avx2 | 1 |", 0) == 0; });
   EXPECT_EQ(4, rows);
-  EXPECT_TRUE(Contains(lines, "| avx2 | 1 | Test 1: noise, 256x256, x2000 | Draw alpha | 0.0160 | 0.0160 | 0.0160 | 125000.00 | 7.629 Gpix/s |  | `00000000000000a1` | 100000.00 | 1.250x |"));
+  EXPECT_TRUE(Contains(lines, "| avx2 | 1 | Test 1: noise, 256x256, x2000 | Draw alpha | 0.0160 | 0.0160 | 0.0160 | 125000.00 | 7.629 Gpix/s |  | `00000000000000a1` |  |  | 100000.00 | 1.250x |"));
   EXPECT_TRUE(Contains(lines, "| 1.00 / 1.20 / 1.30 / 2.00 |"));
   EXPECT_TRUE(Contains(lines, "Compared with before.json: geometric mean of the ratios 1.014x"));
   EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
@@ -103,6 +103,49 @@ TEST(StatsTable, MedianWithExtremesAndTheSpreadMarkedWhenWide) {
   EXPECT_TRUE(Contains(StatsTable(before.Runs[0], before.Context), "| 10.5% ! |"));
 }
 
+// A row measured against the streaming limit shows its fill rate as a
+// fraction of it; the test's title names the limit, and JSON keeps both.
+TEST(StatsTable, RowsWithALimitShowTheirFractionOfIt) {
+  ResultSet before = ReadResultsFile(kBefore);
+  TargetResults& run = before.Runs[0];
+  ASSERT_EQ("Draw alpha", run.Rows[0].Row.Routine);
+  for (size_t i = 0; i < 2; ++i) run.Rows[i].Row.LimitPixelsPerSecond = 13107200000.0;  // 2 x 100000 fps x 256 x 256
+  ASSERT_NEAR(0.5, *run.Rows[0].FractionOfLimit(), 1e-12);
+  const std::vector<std::string> lines = StatsTable(run, before.Context);
+  EXPECT_TRUE(Contains(lines, "| Test 1: noise, 256x256, x2000; streaming limit 12.207 Gpix/s "));
+  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   | 0.50     |"));
+  EXPECT_TRUE(Contains(lines, "| of limit = fill rate / streaming limit"));
+  EXPECT_FALSE(run.Rows[2].FractionOfLimit());  // the game scene has none
+
+  const ResultSet again = ResultsFromJson(ResultsToJson(before), "again");
+  EXPECT_EQ(13107200000.0, again.Runs[0].Rows[0].Row.LimitPixelsPerSecond);
+  EXPECT_EQ(0, again.Runs[0].Rows[2].Row.LimitPixelsPerSecond);
+  const std::vector<std::string> csv = Lines(ResultsToCsv(before));
+  const auto limitFields = [&](size_t line) {
+    const std::vector<std::string> fields = CsvFields(csv.at(line));
+    return std::vector<std::string>(fields.end() - 3, fields.end() - 1);
+  };
+  EXPECT_EQ((std::vector<std::string>{"limit_pixels_per_second", "fraction_of_limit"}), limitFields(0));
+  EXPECT_EQ((std::vector<std::string>{"13107200000", "0.5"}), limitFields(1));
+  EXPECT_EQ((std::vector<std::string>{"", ""}), limitFields(3));
+}
+
+// With an invariant time-stamp counter's rate, rows with a fill rate give
+// the counter's ticks per pixel, labelled as such.
+TEST(StatsTable, ReferenceCyclesPerPixelFromTheCountersRate) {
+  ResultSet before = ReadResultsFile(kBefore);
+  before.Context.TscHz = 13107200000.0;  // twice Draw alpha's 6553600000 pixels per second
+  const std::vector<std::string> lines = StatsTable(before.Runs[0], before.Context);
+  EXPECT_TRUE(Contains(lines, "| spread | ref cycles/px |"));
+  EXPECT_TRUE(Contains(lines, "| 5.0%   | 2.000         |"));
+  EXPECT_TRUE(Contains(lines, "| ref cycles/px = time-stamp counter ticks per pixel, at its constant 13.107 GHz, not the core clock"));
+  EXPECT_FALSE(before.Runs[0].Rows[2].ReferenceCyclesPerPixel(before.Context.TscHz));  // the game scene
+  const std::vector<std::string> csv = Lines(ResultsToCsv(before));
+  EXPECT_EQ("2", CsvFields(csv[1]).back());
+  EXPECT_EQ("", CsvFields(csv[3]).back());
+  EXPECT_EQ(13107200000.0, ResultsFromJson(ResultsToJson(before), "again").Context.TscHz.value_or(0));
+}
+
 TEST(StatsTable, DetailsGiveChecksumsAndFrameTimesInMilliseconds) {
   ResultSet before = ReadResultsFile(kBefore);
   before.Runs[0].Rows[1].ChecksumsAgree = false;
@@ -122,8 +165,8 @@ TEST(ResultsOutput, TableFormatPicksTheTables) {
 
   std::vector<std::string> table = Lines(FormatResults(results, nullptr, ResultFormat::Table, false));
   EXPECT_TRUE(Contains(table, "| avx2: median of 3 runs"));
-  EXPECT_TRUE(Contains(table, "| scalar: median of 3 runs"));
-  EXPECT_TRUE(Contains(table, "| Speed-up over scalar (frames per second) |"));
+  EXPECT_TRUE(Contains(table, "| emu128: median of 3 runs"));
+  EXPECT_TRUE(Contains(table, "| Speed-up over emu128 (frames per second) "));  // no plain C++ run: the last serves
   EXPECT_FALSE(Contains(table, "checksum"));
   EXPECT_TRUE(Contains(Lines(FormatResults(results, nullptr, ResultFormat::Table, true)),
                        "| avx2: work checksums and frame times"));

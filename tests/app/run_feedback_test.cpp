@@ -47,8 +47,8 @@ TEST(ProgressLine, ATerminalLineIsCutToTheTerminalsWidth) {
 TEST(ProgressLine, PhaseTextNamesTheSetTheRunTheTestAndThePhase) {
   EXPECT_EQ("avx2, run 2 of 5: Test 1: Draw alpha", PhaseText("avx2", 2, 5, "Test 1", "Draw alpha"));
   EXPECT_EQ("avx2, warm-up: Test 1: filling the noise", PhaseText("avx2", 0, 5, "Test 1", "filling the noise"));
-  EXPECT_EQ("scalar: Test 4: Game scene", PhaseText("scalar", 1, 1, "Test 4", "Game scene"));
-  EXPECT_EQ("scalar: loading the assets", PhaseText("scalar", 1, 1, "", "loading the assets"));
+  EXPECT_EQ("emu128: Test 4: Game scene", PhaseText("emu128", 1, 1, "Test 4", "Game scene"));
+  EXPECT_EQ("emu128: loading the assets", PhaseText("emu128", 1, 1, "", "loading the assets"));
 }
 
 TEST(TrustWarnings, BusyMachineWhenTheLoadExceedsHalfTheProcessors) {
@@ -79,7 +79,7 @@ TEST(TrustWarnings, RowsWithAWideSpreadOrDisagreeingRuns) {
   results.Runs[1].Rows[0].ChecksumsAgree = false;
   EXPECT_EQ((std::vector<std::string>{
                 "wide spread of 25.0% between the runs of avx2, Test 1: noise, 256x256, x2000, Draw alpha (MMX)",
-                "the runs of scalar, Test 1: noise, 256x256, x2000, Draw alpha left different destinations"}),
+                "the runs of emu128, Test 1: noise, 256x256, x2000, Draw alpha left different destinations"}),
             RowWarnings(results.Runs));
 }
 

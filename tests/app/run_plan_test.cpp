@@ -9,13 +9,15 @@
 namespace tbt {
 namespace {
 
-// A run that records what it saw: the target in use, the thread count and
-// the generator's first draw (as the row's checksum), with a time that
-// grows run by run.
+// A run that records what it saw: the row set asked for, the target in
+// use, the thread count and the generator's first draw (as the row's
+// checksum), with a time that grows run by run.
 struct FakeRuns {
   std::vector<std::string> seen;
+  std::vector<std::string> asked;
   std::vector<int32_t> threads;
-  SingleRun operator()(int32_t count) {
+  SingleRun operator()(const std::string& target, int32_t count) {
+    asked.push_back(target);
     threads.push_back(count);
     RowResult row;
     row.Routine = "r";
@@ -27,19 +29,21 @@ struct FakeRuns {
   }
 };
 
-TEST(RunPlan, RepeatsAfterAWarmUpOnEveryTargetFromTheSameSeed) {
+TEST(RunPlan, RepeatsInterleavedRoundsAfterAWarmUpRoundFromTheSameSeed) {
   const std::vector<std::string> targets = {AvailableTargets().back(), AvailableTargets().front()};
   FakeRuns runs;
   std::vector<std::string> starts;
   const std::vector<TargetResults> results = RunPlanned(
       {targets, 3, 42}, std::ref(runs),
-      [&](const std::string& t, int32_t, int32_t run, int32_t count) { starts.push_back(t + std::to_string(run) + "/" + std::to_string(count)); });
-  ResetTarget();
+      [&](const std::string& t, int32_t, int32_t run, int32_t count) {
+        starts.push_back(t + std::to_string(run) + "/" + std::to_string(count));
+      });
 
-  EXPECT_EQ((std::vector<std::string>{targets[0] + "0/3", targets[0] + "1/3", targets[0] + "2/3", targets[0] + "3/3",
-                                      targets[1] + "0/3", targets[1] + "1/3", targets[1] + "2/3", targets[1] + "3/3"}),
-            starts);
-  EXPECT_EQ(std::vector<std::string>(4, targets[0]), std::vector<std::string>(runs.seen.begin(), runs.seen.begin() + 4));
+  std::vector<std::string> rounds;  // round 0 is the warm-up
+  for (int round = 0; round <= 3; ++round)
+    for (const std::string& t : targets) rounds.push_back(t + std::to_string(round) + "/3");
+  EXPECT_EQ(rounds, starts);
+  for (size_t i = 0; i < runs.seen.size(); ++i) EXPECT_EQ(targets[i % 2], runs.seen[i]) << i;
   ASSERT_EQ(2u, results.size());
   SetRandomSeed(42);
   const auto firstDraw = static_cast<uint64_t>(Random(1 << 30));
@@ -47,13 +51,25 @@ TEST(RunPlan, RepeatsAfterAWarmUpOnEveryTargetFromTheSameSeed) {
     EXPECT_EQ(targets[t], results[t].Target);
     ASSERT_EQ(1u, results[t].Rows.size());
     const RowSeries& row = results[t].Rows[0];
-    // The warm-up (the first of the four runs) is not counted.
-    const double base = 4.0 * static_cast<double>(t);
-    EXPECT_EQ((std::vector<double>{base + 2, base + 3, base + 4}), row.Seconds);
+    // Runs are numbered 1..8 in the order made; the warm-up round (1, 2)
+    // is not counted.
+    const double own = static_cast<double>(t);
+    EXPECT_EQ((std::vector<double>{3 + own, 5 + own, 7 + own}), row.Seconds);
     EXPECT_TRUE(row.ChecksumsAgree);
     EXPECT_EQ(firstDraw, row.Row.Checksum);
-    EXPECT_EQ((std::vector<std::string>{"table " + std::to_string(4 * t + 4)}), results[t].Table);
+    EXPECT_EQ((std::vector<std::string>{"table " + std::to_string(7 + t)}), results[t].Table);
   }
+}
+
+// The plain C++ rows are no instruction set: they run with none pinned.
+TEST(RunPlan, PlainCppRowsRunOnTheBestTarget) {
+  FakeRuns runs;
+  const auto results = RunPlanned({{AvailableTargets().back(), kPlainCppRows}, 0, 1}, std::ref(runs));
+  EXPECT_EQ((std::vector<std::string>{AvailableTargets().back(), kPlainCppRows}), runs.asked);
+  EXPECT_EQ((std::vector<std::string>{AvailableTargets().back(), AvailableTargets().front()}), runs.seen);
+  ASSERT_EQ(2u, results.size());
+  EXPECT_EQ(kPlainCppRows, results[1].Target);
+  EXPECT_EQ(AvailableTargets().front(), ActiveTarget());  // nothing stays pinned
 }
 
 TEST(RunPlan, APlainRunHasNoWarmUpAndAnUnknownTargetRaises) {
@@ -64,7 +80,9 @@ TEST(RunPlan, APlainRunHasNoWarmUpAndAnUnknownTargetRaises) {
   EXPECT_EQ((std::vector<int32_t>{11}), numbers);
   ASSERT_EQ(1u, results.size());
   EXPECT_EQ(1u, results[0].Rows[0].Seconds.size());
-  EXPECT_THROW(RunPlanned({{"no-such-set"}, 0, 1}, std::ref(runs)), Exception);
+  const size_t made = runs.seen.size();
+  EXPECT_THROW(RunPlanned({{ActiveTarget(), "no-such-set"}, 0, 1}, std::ref(runs)), Exception);
+  EXPECT_EQ(made, runs.seen.size());  // refused before anything runs
   ResetTarget();
 }
 

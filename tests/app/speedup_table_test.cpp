@@ -17,16 +17,16 @@ RowResult Row(const char* test, const char* routine, double seconds, double fps)
 TEST(SpeedupTable, RatiosOverTheBaselinePerRowWithNaWhereNotComparable) {
   const std::vector<TargetRun> runs = {
       {"fast", {Row("T1", "a", 1, 30), Row("T1", "b", 1, 10), Row("T2", "c", 0, 0)}},
-      {"scalar", {Row("T1", "a", 1, 10), Row("T1", "b", 1, 20), Row("T2", "c", 1, 5)}},
+      {"emu128", {Row("T1", "a", 1, 10), Row("T1", "b", 1, 20), Row("T2", "c", 1, 5)}},
   };
   // Widths 9, 5 and 6: column rows are 30 characters, spanning rows 31; the
   // title is wider than the table and gets rule lines of its own length.
   const std::string rule(29, '-');
   const std::vector<std::string> expected = {
       "|" + std::string(42, '-') + "|",
-      "| Speed-up over scalar (frames per second) |",
+      "| Speed-up over emu128 (frames per second) |",
       "|" + std::string(42, '-') + "|",
-      "| Test name | fast  | scalar |",
+      "| Test name | fast  | emu128 |",
       "|" + rule + "|",
       "| T1                          |",
       "|" + rule + "|",
@@ -37,9 +37,24 @@ TEST(SpeedupTable, RatiosOverTheBaselinePerRowWithNaWhereNotComparable) {
       "|" + rule + "|",
       "| c         | n/a   | 1.00x  |",
   };
-  EXPECT_EQ(expected, SpeedupTable(runs, "scalar"));
-  // Without the baseline the first run serves.
-  EXPECT_EQ("| Speed-up over fast (frames per second) |", SpeedupTable({runs[0]}, "scalar")[1]);
+  EXPECT_EQ(expected, SpeedupTable(runs, "emu128"));
+  // Without the baseline the last run serves.
+  EXPECT_EQ("| Speed-up over emu128 (frames per second) |", SpeedupTable(runs, "plain C++")[1]);
+}
+
+// The plain C++ baseline measures fewer rows: each row is matched by name.
+TEST(SpeedupTable, RowsMatchTheBaselineByTestAndRoutine) {
+  const std::vector<TargetRun> runs = {
+      {"fast", {Row("T1", "a", 1, 30), Row("T1", "b", 1, 10), Row("G", "a", 1, 7)}},
+      {"plain C++", {Row("T1", "b", 1, 5), Row("T1", "a", 1, 10)}},
+  };
+  const std::vector<std::string> table = SpeedupTable(runs, "plain C++");
+  EXPECT_EQ("| Speed-up over plain C++ (frames per second) |", table[1]);
+  const std::vector<std::string> rows(table.end() - 6, table.end());
+  EXPECT_EQ((std::vector<std::string>{"| a         | 3.00x | 1.00x     |", "| b         | 2.00x | 1.00x     |",
+                                      "|" + std::string(32, '-') + "|", "| G                              |",
+                                      "|" + std::string(32, '-') + "|", "| a         | n/a   | n/a       |"}),
+            rows);
 }
 
 TEST(ScalingTable, SpeedUpAndEfficiencyOverTheFewestThreads) {

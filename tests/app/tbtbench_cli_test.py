@@ -123,7 +123,7 @@ class Cli(unittest.TestCase):
         self.assertEqual("", run.stdout)
         # Standard error is no terminal here: no progress, only the set and warnings.
         for line in run.stderr.splitlines():
-            self.assertRegex(line, r"^(Instruction set: |Warning: |Written )")
+            self.assertRegex(line, r"^(Instruction set: |Baseline: |Warning: |Written )")
         document = json.loads(saved.read_text())
         self.assertValid(document)
         context = document["context"]
@@ -140,6 +140,44 @@ class Cli(unittest.TestCase):
         again = tbtbench("--input", str(saved), "--format", "json")
         self.assertEqual(0, again.returncode, again.stderr)
         self.assertEqual(document["runs"], json.loads(again.stdout)["runs"])
+
+    def test_repeated_rows_show_their_rate_as_a_fraction_of_the_streaming_limit(self):
+        run = tbtbench("--seed", "5", "--only", "1,game", "--repeat", "1", "--pin", "0", "--assets", ASSETS,
+                       "--format", "json")
+        self.assertEqual(0, run.returncode, run.stderr)
+        document = json.loads(run.stdout)
+        self.assertValid(document)
+        self.assertEqual(0, document["context"]["pinned_cpu"])
+        rows = document["runs"][0]["rows"]
+        tsc = document["context"]["tsc_hz"]
+        if tsc is not None:  # where the processor has an invariant time-stamp counter
+            for r in rows[:4]:
+                self.assertAlmostEqual(r["reference_cycles_per_pixel"], tsc / r["pixels_per_second"])
+            self.assertNotIn("reference_cycles_per_pixel", rows[4])  # the game scene has no fill rate
+        noise, game = rows[:4], rows[4]
+        for r in noise:
+            self.assertGreater(r["limit_pixels_per_second"], 0)
+            self.assertAlmostEqual(r["fraction_of_limit"], r["pixels_per_second"] / r["limit_pixels_per_second"])
+        self.assertEqual(1, len({r["limit_pixels_per_second"] for r in noise}))  # one limit per test
+        self.assertNotIn("fraction_of_limit", game)  # the game scene has no such limit
+        saved = self.out / "limit.json"
+        saved.write_text(run.stdout)
+        # The table prints each fraction as the rates give it.
+        table = tbtbench("--input", str(saved)).stdout.splitlines()
+        for r in noise:
+            line = next(l for l in table if l.startswith("| " + r["routine"] + " "))
+            printed = line.strip("| ").split("|")[7].strip()  # the "of limit" column
+            self.assertRegex(printed, r"^\d+\.\d\d$", line)  # two decimals, rounded via ten-thousandths
+            self.assertAlmostEqual(r["pixels_per_second"] / r["limit_pixels_per_second"], float(printed),
+                                   delta=0.0051, msg=line)
+        self.assertTrue(any("; streaming limit " in l for l in table))
+        self.assertTrue(any("pinned to processor 0" in l for l in table))
+        self.assertEqual(tsc is not None, any("| ref cycles/px " in l for l in table))
+        markdown = tbtbench("--input", str(saved), "--format", "markdown").stdout
+        self.assertRegex(markdown, r"\| (Draw alpha) \|.*pix/s \| \d+\.\d\d \|\n")
+        csv_rows = list(csv.DictReader(io.StringIO(tbtbench("--input", str(saved), "--format", "csv").stdout)))
+        self.assertAlmostEqual(noise[1]["fraction_of_limit"], float(csv_rows[1]["fraction_of_limit"]))
+        self.assertEqual("", csv_rows[4]["fraction_of_limit"])
 
     def test_the_game_scene_gives_its_frame_times(self):
         run = tbtbench("--seed", "5", "--only", "game", "--assets", ASSETS, "--format", "json")
@@ -171,6 +209,23 @@ class Cli(unittest.TestCase):
         saved.write_text(run.stdout)
         csv_rows = list(csv.DictReader(io.StringIO(tbtbench("--input", str(saved), "--format", "csv").stdout)))
         self.assertEqual(["1"] * 4 + ["2"] * 4, [r["threads"] for r in csv_rows])
+
+    def test_all_instruction_sets_end_with_the_speed_up_over_plain_cpp(self):
+        run = tbtbench("--seed", "3", "--only", "1,game", "--isa", "all", "--assets", ASSETS, "--format", "json")
+        self.assertEqual(0, run.returncode, run.stderr)
+        document = json.loads(run.stdout)
+        self.assertValid(document)
+        runs = {r["isa"]: r["rows"] for r in document["runs"]}
+        self.assertIn("emu128", runs)
+        self.assertEqual(list(runs)[-1], "plain C++")
+        # The plain C++ blits draw what the kernels draw, and have no game scene.
+        plain = [(r["routine"], r["checksum"]) for r in runs["plain C++"]]
+        self.assertEqual([(r["routine"], r["checksum"]) for r in runs["emu128"][:4]], plain)
+        self.assertIn("Baseline: plain C++", run.stderr)
+        saved = self.out / "all.json"
+        saved.write_text(run.stdout)
+        table = tbtbench("--input", str(saved))
+        self.assertIn("| Speed-up over plain C++ (frames per second)", table.stdout)
 
     def test_compare_and_fail_above_on_two_saved_files(self):
         slower = tbtbench("--input", AFTER, "--compare", BEFORE, "--fail-above", "10", "--format", "json")
@@ -244,7 +299,8 @@ class Cli(unittest.TestCase):
                  (["--seed", ""], "decimal number"), (["--seed", "-1"], "decimal number"),
                  (["--seed", "18446744073709551616"], "not \"18446744073709551616\""),
                  (["--seed", " 7"], "decimal number"), (["--seed", "0x10"], "decimal number"),
-                 (["--threads", "0"], "or all"), (["--threads", "1,x"], "or all"), (["--threads", "1025"], "or all")]
+                 (["--threads", "0"], "or all"), (["--threads", "1,x"], "or all"), (["--threads", "1025"], "or all"),
+                 (["--isa", "scalar"], "called emu128"), (["--pin", "0", "--threads", "2"], "excludes")]
         # Options the export would ignore.
         for ignored in (["--format", "json"], ["--chart", "c.svg"], ["-o", "x.json"], ["-v"], ["--repeat", "2"],
                         ["--compare", AFTER], ["--only", "1"], ["--threads", "2"]):

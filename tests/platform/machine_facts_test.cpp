@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/errors.h"
+
 namespace tbt {
 namespace {
 
@@ -58,6 +60,23 @@ TEST(MachineFacts, CachesFromSysfsByLevelAndType) {
     EXPECT_EQ(want[i].Bytes, caches[i].Bytes) << i;
   }
   EXPECT_TRUE(CacheSizesFromSysfs("/nonexistent/cache").empty());
+}
+
+TEST(MachineFacts, AnInvariantTscNeedsBothFlagsOnWholeWords) {
+  const auto invariant = [](const std::string& flags) {
+    return HasInvariantTsc(TextFile("processor\t: 0\nflags\t\t: " + flags + "\n").Path());
+  };
+  EXPECT_TRUE(invariant("fpu tsc constant_tsc rep_good nonstop_tsc cpuid"));
+  EXPECT_FALSE(invariant("fpu tsc constant_tsc rep_good"));
+  EXPECT_FALSE(invariant("fpu tsc nonstop_tsc"));
+  EXPECT_FALSE(invariant("constant_tsc_x nonstop_tsc"));
+  EXPECT_FALSE(HasInvariantTsc(TextFile("processor\t: 0\nmodel name\t: X\n").Path()));
+  EXPECT_FALSE(HasInvariantTsc("/nonexistent/cpuinfo"));
+}
+
+TEST(MachineFacts, PinningToAProcessorThatDoesNotExistRaises) {
+  EXPECT_THROW(PinToProcessor(-1), Exception);
+  EXPECT_THROW(PinToProcessor(1 << 20), Exception);
 }
 
 TEST(MachineFacts, OperatingSystemAddsTheDistributionsPrettyName) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pixel/plain_blits.h"
+
 namespace tbt::reference {
 
 // Plain 32-bit pixel image, row 0 at the top, rows unpadded.
@@ -24,28 +26,11 @@ void Blit(const Image& src, Image& dst, int32_t X, int32_t Y, PixelOp op) {
     }
 }
 
-// Copy the whole pixel unless its R, G, B equal the key's low 24 bits.
-inline void TransparentPixel(const uint8_t* s, uint8_t* d, uint32_t key) {
-  const uint32_t rgb = s[0] | (s[1] << 8) | (s[2] << 16);
-  if (rgb == (key & 0xFFFFFFu)) return;
-  for (int c = 0; c < 4; ++c) d[c] = s[c];
-}
-
-// a = 0: skip. R, G, B: ((s * a) >> 8) + ((d * (255 - a)) >> 8). Alpha kept.
-inline void AlphaPixel(const uint8_t* s, uint8_t* d, uint32_t a) {
-  if (a == 0) return;
-  for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(((s[c] * a) >> 8) + ((d[c] * (255 - a)) >> 8));
-}
-
-// a = 0: skip. R, G, B: (s * a + d * (255 - a)) >> 8; A: (dA * 255) >> 8.
-inline void AlphaMMXPixel(const uint8_t* s, uint8_t* d) {
-  const uint32_t a = s[3];
-  if (a == 0) return;
-  for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * a + d[c] * (255 - a)) >> 8);
-  d[3] = static_cast<uint8_t>((d[3] * 255) >> 8);
-}
-
-// e = (a * o) >> 8, then the separate-shift blend with e.
-inline void AlphaRangePixel(const uint8_t* s, uint8_t* d, uint32_t o) { AlphaPixel(s, d, (s[3] * o) >> 8); }
+// The pixel formulas are the library's plain C++ baseline's, kept in one
+// place; the placement above is the oracle's own.
+using plain::AlphaMMXPixel;
+using plain::AlphaPixel;
+using plain::AlphaRangePixel;
+using plain::TransparentPixel;
 
 }  // namespace tbt::reference

@@ -8,7 +8,7 @@
 // HWY_TARGET_INSTANTIATE_TEST_SUITE_P) pin through
 // hwy::SetSupportedTargetsForTest directly and name the cases after Highway's
 // targets ("AVX3", "EMU128"); ours take the names users choose and read
-// ("avx512", "scalar") and prove that SelectTarget pins what it names.
+// ("avx512", "emu128") and prove that SelectTarget pins what it names.
 //
 // ForEveryTarget runs one body on each target in turn, for the few tests
 // that compare the targets' results with each other.

@@ -1,5 +1,6 @@
 #include "app/cli/bench_command.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -48,6 +49,18 @@ std::vector<std::string> Targets(const std::string& isa) {
   return {isa.empty() ? ActiveTarget() : isa};
 }
 
+// The noise tests among the chosen ones: the tests whose blits have a plain
+// C++ version.
+TestSet NoiseTests(TestSet tests) { return tests.reset(kGameTest); }
+
+// What is measured: the chosen instruction sets, and with all of them the
+// plain C++ blits as their baseline.
+std::vector<std::string> RowSets(const std::string& isa, TestSet tests) {
+  std::vector<std::string> sets = Targets(isa);
+  if (isa == "all" && NoiseTests(tests).any()) sets.push_back(kPlainCppRows);
+  return sets;
+}
+
 ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressLine& progress) {
   ResultSet results;
   results.Context = GatherContext(core.AssetFolder(), seed, o.Repeat);
@@ -64,21 +77,36 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
   int32_t threads = 0;
   const auto starting = [&](const std::string& t, int32_t th, int32_t r, int32_t n) {
     sampleClock();
-    if (t != target || th != threads) {
+    // Named once, in the first round (the rounds interleave the sets).
+    if (r == (o.Repeat > 0 ? 0 : 1) && (t != target || th != threads)) {
       progress.Clear();
-      std::cerr << "Instruction set: " << t << (th != 1 ? ", " + std::to_string(th) + " threads" : "") << std::endl;
+      std::cerr << (t == kPlainCppRows ? "Baseline: " : "Instruction set: ") << t
+                << (th != 1 ? ", " + std::to_string(th) + " threads" : "") << std::endl;
     }
     target = t, threads = th, run = r, runs = n;
   };
+  // The plain run's table stays as the window shows it; repeated runs also
+  // measure the streaming limit of each noise test.
+  core.MeasureLimit = o.Repeat > 0;
+  // The time-stamp counter's rate over the runs, where it is invariant.
+  const auto tscStart = HasInvariantTsc() ? TimeStampCounter() : std::nullopt;
+  const auto clockStart = std::chrono::steady_clock::now();
   results.Runs = RunPlanned(
-      {Targets(o.Isa), o.Repeat, seed, ThreadCounts(o.Threads)},
-      [&](int32_t count) {
+      {RowSets(o.Isa, tests), o.Repeat, seed, ThreadCounts(o.Threads)},
+      [&](const std::string& set, int32_t count) {
+        const bool plain = set == kPlainCppRows;
         core.Threads = count;
-        core.RunAll(tests);
+        core.Blits = plain ? BlitCode::PlainCpp : BlitCode::Kernels;
+        core.RunAll(plain ? NoiseTests(tests) : tests);
         return SingleRun{core.Results(), core.Memo().Lines()};
       },
       starting);
   sampleClock();
+  if (const auto tscEnd = tscStart ? TimeStampCounter() : std::nullopt) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - clockStart;
+    if (seconds.count() > 0) results.Context.TscHz = static_cast<double>(*tscEnd - *tscStart) / seconds.count();
+  }
+  results.Context.PinnedCpu = o.Pin;
   progress.Clear();
   for (const std::vector<std::string>& found :
        {LoadWarnings(results.Context.LoadAverage, results.Context.Cores), ClockWarnings(mhz), RowWarnings(results.Runs)})
@@ -104,6 +132,7 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   if (!o.Input.empty()) {
     results = ReadResultsFile(o.Input);
   } else {
+    if (o.Pin) PinToProcessor(*o.Pin);  // before any thread starts, so that all stay there
     BenchOptions bench = o.Bench;
     if (!bench.Seed) bench.Seed = SeedFromClock();  // so that the result can name it
     BenchCore core(Clock, bench);

@@ -8,6 +8,7 @@
 
 #include "pixel/bands.h"
 #include "pixel/simd_target.h"
+#include "platform/machine_facts.h"
 
 namespace tbt {
 namespace {
@@ -110,10 +111,13 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   const std::vector<std::string> targets = AvailableTargets();
   auto* isa = app.add_option("--isa", o.Isa,
                  "Instruction set of the vector kernels: one of " + Join(targets) +
-                     ", or all: one run on each, then the speed-up of every row over scalar")
+                     ", or all: one run on each and one of the blits as plain C++, then the speed-up of every row over plain C++")
       ->check([targets](const std::string& name) {
         if (name == "all" || std::find(targets.begin(), targets.end(), name) != targets.end()) return std::string();
-        return "not available here; choose one of " + Join(targets) + ", all";
+        // The portable target was once shown as "scalar"; the name is not
+        // kept, because that target is no plain scalar code.
+        const std::string renamed = name == "scalar" ? " (Highway's portable target is called emu128)" : "";
+        return "not available here" + renamed + "; choose one of " + Join(targets) + ", all";
       })
       ->type_name("NAME|all");
   auto* repeat = app.add_option("--repeat", o.Repeat,
@@ -121,6 +125,11 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                                 "fastest and slowest, and a wide spread is warned about")
                      ->check(CLI::Range(1, 1000))
                      ->type_name("N");
+  auto* pin = app.add_option("--pin", o.Pin,
+                             "Run the measurement on this one processor only (a number from 0); the result "
+                             "records it")
+                  ->check(CLI::Range(0, ProcessorCount() - 1))
+                  ->type_name("CPU");
   const std::vector<std::string> formats(std::begin(kFormatNames), std::end(kFormatNames));
   auto* format = app.add_option_function<std::string>(
                         "--format",
@@ -183,7 +192,10 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                "99th percentile, slowest)");
   app.add_flag("--progress", o.Progress,
                "Show the progress on standard error even when it is not a terminal, one line per step");
-  input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa)->excludes(threads);
+  input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa)->excludes(threads)
+      ->excludes(pin);
+  // Pinning holds every thread to one processor: it measures one thread.
+  pin->excludes(threads);
   // The export renders one frame and writes nothing else: options about the
   // results would be silently ignored.
   for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose, threads})

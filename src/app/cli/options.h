@@ -30,6 +30,7 @@ struct CliOptions {
   std::string Input;       // saved JSON results to use instead of running
   bool Verbose = false;    // checksums and frame times in the table
   bool Progress = false;   // progress lines even when not on a terminal
+  std::optional<int32_t> Pin;  // the one processor to measure on
 };
 
 // The names --format takes, in the order of ResultFormat.

@@ -29,8 +29,8 @@ std::string Optional(const std::optional<double>& value) { return value ? Number
 std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
   std::ostringstream out;
   out << "isa,threads,test,routine,width,height,count,runs,seconds_median,seconds_min,seconds_max,fps,"
-         "pixels_per_second,"
-         "checksum,frame_p50,frame_p95,frame_p99,frame_max"
+         "pixels_per_second,checksum,frame_p50,frame_p95,frame_p99,frame_max,limit_pixels_per_second,"
+         "fraction_of_limit,reference_cycles_per_pixel"
       << (Against ? ",fps_before,ratio" : "") << "\n";
   size_t compared = 0;
   for (const TargetResults& run : Results.Runs)
@@ -45,7 +45,8 @@ std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
           << Number(s.MinSeconds()) << ',' << Number(s.MaxSeconds()) << ',' << Number(r.Fps) << ','
           << Number(s.PixelsPerSecond()) << ',' << ChecksumText(r.Checksum) << ',' << frame(&FramePercentiles::P50)
           << ',' << frame(&FramePercentiles::P95) << ',' << frame(&FramePercentiles::P99) << ','
-          << frame(&FramePercentiles::Max);
+          << frame(&FramePercentiles::Max) << ',' << (s.FractionOfLimit() ? Number(r.LimitPixelsPerSecond) : "")
+          << ',' << Optional(s.FractionOfLimit()) << ',' << Optional(s.ReferenceCyclesPerPixel(Results.Context.TscHz));
       if (Against) {
         // The comparison holds one row per row of the results, in order.
         const RowComparison& c = Against->Rows.at(compared++);

@@ -41,10 +41,12 @@ Json ContextJson(const RunContext& c) {
           {"seed", c.Seed},
           {"assets", assets},
           {"repeat", c.Repeat},
-          {"load_average", OrNull(c.LoadAverage)}};
+          {"load_average", OrNull(c.LoadAverage)},
+          {"pinned_cpu", OrNull(c.PinnedCpu)},
+          {"tsc_hz", OrNull(c.TscHz)}};
 }
 
-Json RowJson(const RowSeries& s) {
+Json RowJson(const RowSeries& s, std::optional<double> tscHz) {
   const RowResult& r = s.Row;
   Json row = {{"test", r.Test},
               {"routine", r.Routine},
@@ -60,6 +62,12 @@ Json RowJson(const RowSeries& s) {
               {"pixels_per_second", s.PixelsPerSecond()},
               {"checksum", ChecksumText(r.Checksum)},
               {"checksums_agree", s.ChecksumsAgree}};
+  if (const std::optional<double> fraction = s.FractionOfLimit()) {
+    row["limit_pixels_per_second"] = r.LimitPixelsPerSecond;
+    row["fraction_of_limit"] = *fraction;
+  }
+  if (const std::optional<double> cycles = s.ReferenceCyclesPerPixel(tscHz))
+    row["reference_cycles_per_pixel"] = *cycles;
   if (s.Frames)
     row["frame_seconds"] = {{"p50", s.Frames->P50}, {"p95", s.Frames->P95}, {"p99", s.Frames->P99}, {"max", s.Frames->Max}};
   return row;
@@ -173,6 +181,9 @@ RunContext ContextFrom(const Json& j) {
   });
   c.Repeat = AtLeast<int32_t>(j, "repeat", 0, at);
   c.LoadAverage = Optional<double>(j, "load_average", 0, at);
+  // Results saved before these were recorded lack them.
+  if (j.contains("pinned_cpu")) c.PinnedCpu = Optional<int32_t>(j, "pinned_cpu", 0, at);
+  if (j.contains("tsc_hz")) c.TscHz = Optional<double>(j, "tsc_hz", 0, at);
   return c;
 }
 
@@ -192,6 +203,9 @@ RowSeries RowFrom(const Json& j, const std::string& at) {
   r.Fps = AtLeast<double>(j, "fps", 0, at);
   r.Checksum = Hex64(j.at("checksum"), at + "checksum");
   s.ChecksumsAgree = j.at("checksums_agree").get<bool>();
+  // The fraction is derived from the limit and the rates.
+  if (j.contains("limit_pixels_per_second"))
+    r.LimitPixelsPerSecond = AtLeast<double>(j["limit_pixels_per_second"], 0, at + "limit_pixels_per_second");
   if (j.contains("frame_seconds")) {
     const Json& f = j["frame_seconds"];
     const std::string where = at + "frame_seconds.";
@@ -207,7 +221,7 @@ std::string ResultsToJson(const ResultSet& Results, const Comparison* Against) {
   Json runs = Json::array();
   for (const TargetResults& run : Results.Runs) {
     Json rows = Json::array();
-    for (const RowSeries& row : run.Rows) rows.push_back(RowJson(row));
+    for (const RowSeries& row : run.Rows) rows.push_back(RowJson(row, Results.Context.TscHz));
     runs.push_back({{"isa", run.Target}, {"threads", run.Threads}, {"rows", rows}});
   }
   Json doc = {{"format", kFormatName},

@@ -22,6 +22,13 @@ std::string FrameTimes(const RowSeries& s) {
          " / " + FormatNum(1000 * f.Max, 2);
 }
 
+// The streaming limit and the row's fraction of it; empty where not measured.
+std::string LimitCells(const RowSeries& s) {
+  const std::optional<double> fraction = s.FractionOfLimit();
+  if (!fraction) return " | ";
+  return PixRateText(static_cast<int64_t>(s.Row.LimitPixelsPerSecond)) + " | " + FormatNum(*fraction, 2);
+}
+
 }  // namespace
 
 std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Against) {
@@ -31,8 +38,8 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
       << c.Cores << " cores, " << Cell(c.OperatingSystem) << ", " << c.Date << ", seed " << c.Seed << ", "
       << (c.Repeat > 0 ? "median of " + std::to_string(c.Repeat) + " runs after a warm-up" : std::string("one run"))
       << "\n\n| ISA | Threads | Test | Routine | sec | min | max | fps | fill rate | frame ms p50 / p95 / p99 / max "
-         "| checksum |"
-      << (Against ? " fps before | ratio |" : "") << "\n|---|---:|---|---|---:|---:|---:|---:|---:|---:|---|"
+         "| checksum | streaming limit | of limit |"
+      << (Against ? " fps before | ratio |" : "") << "\n|---|---:|---|---|---:|---:|---:|---:|---:|---:|---|---:|---:|"
       << (Against ? "---:|---:|" : "") << "\n";
   size_t compared = 0;
   for (const TargetResults& run : Results.Runs)
@@ -43,7 +50,7 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
           << FormatNum(r.Seconds, 4) << " | " << FormatNum(s.MinSeconds(), 4) << " | " << FormatNum(s.MaxSeconds(), 4)
           << " | " << (r.Fps > 0 ? FormatNum(r.Fps, 2) : kNoRateText) << " | "
           << (r.Pixels > 0 && r.Fps > 0 ? PixRateText(FillRate(r.Pixels, r.Fps)) : "") << " | " << FrameTimes(s)
-          << " | `" << ChecksumText(r.Checksum) << "` |";
+          << " | `" << ChecksumText(r.Checksum) << "` | " << LimitCells(s) << " |";
       if (Against) {
         const RowComparison& row = Against->Rows.at(compared++);
         out << " " << (row.OldFps > 0 ? FormatNum(row.OldFps, 2) : kNoRateText) << " | "

@@ -28,9 +28,18 @@ struct RunContext {
   std::vector<AssetChecksum> Assets;
   int32_t Repeat = 0;  // timed runs after a warm-up; 0 for one run without
   std::optional<double> LoadAverage;  // over the minute before the runs
+  std::optional<int32_t> PinnedCpu;   // the one processor the runs were held to
+  // The invariant time-stamp counter's ticks per second over the runs; none
+  // where the processor has no invariant counter.
+  std::optional<double> TscHz;
 };
 
-// The runs on one instruction set and thread count.
+// The name of the run of the plain per-pixel C++ blits, measured beside the
+// instruction sets as their baseline; it has no instruction set of its own.
+inline constexpr const char* kPlainCppRows = "plain C++";
+
+// The runs on one instruction set (or of the plain C++ blits) and thread
+// count.
 struct TargetResults {
   std::string Target;
   std::vector<RowSeries> Rows;

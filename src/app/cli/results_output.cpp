@@ -35,7 +35,7 @@ std::string TableText(const ResultSet& results, const Comparison* against, bool 
   };
   const std::vector<TargetRun> firstCount = runsWhere(
       [&](const TargetRun& r) { return !medians.empty() && r.Threads == medians.front().Threads; });
-  if (firstCount.size() > 1) add(SpeedupTable(firstCount, "scalar"));
+  if (firstCount.size() > 1) add(SpeedupTable(firstCount, kPlainCppRows));
   for (const TargetRun& run : firstCount) {
     const std::vector<TargetRun> counts = runsWhere([&](const TargetRun& r) { return r.Target == run.Target; });
     if (counts.size() > 1) add(ScalingTable(counts));

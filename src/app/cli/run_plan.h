@@ -1,6 +1,7 @@
-// Runs the benchmark as planned: on each chosen instruction set and each
-// thread count, one plain run, or a warm-up followed by the timed runs; every run from the same seed
-// so that every run does the same work.
+// Runs the benchmark as planned: on each chosen instruction set (and on the
+// plain C++ baseline when asked) at each thread count, one plain run, or a
+// warm-up round followed by timed rounds; every run from the same seed so
+// that every run does the same work.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace tbt {
 
 struct RunPlan {
+  // Instruction sets by name, or kPlainCppRows.
   std::vector<std::string> Targets;
   int32_t Repeat = 0;  // timed runs after a warm-up; 0: one run, no warm-up
   uint64_t Seed = 0;
@@ -24,13 +26,18 @@ struct SingleRun {
   std::vector<RowResult> Rows;
   std::vector<std::string> Table;
 };
-// One run on the given number of threads.
-using RunOnce = std::function<SingleRun(int32_t Threads)>;
+// Makes one run of the named row set (an instruction set, already selected,
+// or kPlainCppRows) on the given number of threads.
+using RunOnce = std::function<SingleRun(const std::string& Target, int32_t Threads)>;
 // Told before each run: the target, the thread count, the run's number (0
 // is the warm-up) and the number of timed runs.
 using RunStarting = std::function<void(const std::string& Target, int32_t Threads, int32_t Run, int32_t Runs)>;
 
-// Raises for a target that is not available here.
+// The results come per target and thread count, targets first. Under Repeat
+// the runs are interleaved: each round runs every target at every thread
+// count once, so that a drift of the machine's clock or load spreads over
+// all rows instead of hitting one. Raises for a target that is not
+// available here, before anything runs.
 std::vector<TargetResults> RunPlanned(const RunPlan& Plan, const RunOnce& Run, const RunStarting& Starting = {});
 
 }  // namespace tbt

@@ -13,6 +13,16 @@ double RowSeries::Spread() const { return Row.Seconds > 0 ? (MaxSeconds() - MinS
 
 double RowSeries::PixelsPerSecond() const { return static_cast<double>(Row.Width) * Row.Height * Row.Fps; }
 
+std::optional<double> RowSeries::FractionOfLimit() const {
+  if (!(Row.LimitPixelsPerSecond > 0)) return std::nullopt;
+  return PixelsPerSecond() / Row.LimitPixelsPerSecond;
+}
+
+std::optional<double> RowSeries::ReferenceCyclesPerPixel(std::optional<double> tscHz) const {
+  if (!tscHz || Row.Pixels == 0 || !(PixelsPerSecond() > 0)) return std::nullopt;
+  return *tscHz / PixelsPerSecond();
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -38,15 +48,17 @@ std::vector<RowSeries> CollectRows(const std::vector<std::vector<RowResult>>& ru
     RowSeries series;
     series.Row = runs.front()[i];
     series.Row.FrameSeconds.clear();
-    std::vector<double> frames;
+    std::vector<double> frames, limits;
     for (const std::vector<RowResult>& run : runs) {
       if (i >= run.size()) return rows;
       series.Seconds.push_back(run[i].Seconds);
+      limits.push_back(run[i].LimitPixelsPerSecond);
       frames.insert(frames.end(), run[i].FrameSeconds.begin(), run[i].FrameSeconds.end());
       series.ChecksumsAgree = series.ChecksumsAgree && run[i].Checksum == series.Row.Checksum;
     }
     series.Row.Seconds = Median(series.Seconds);
     series.Row.Fps = series.Row.Seconds > 0 ? series.Row.Count / series.Row.Seconds : 0;
+    series.Row.LimitPixelsPerSecond = Median(std::move(limits));
     series.Frames = Percentiles(std::move(frames));
     rows.push_back(std::move(series));
   }

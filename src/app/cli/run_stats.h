@@ -31,6 +31,12 @@ struct RowSeries {
   double Spread() const;
   // Width x height x fps: destination pixels per second.
   double PixelsPerSecond() const;
+  // PixelsPerSecond over the streaming limit (Row.LimitPixelsPerSecond, the
+  // median of the runs' limits); none where no limit was measured.
+  std::optional<double> FractionOfLimit() const;
+  // Time-stamp counter ticks (at tscHz, its constant rate, not the core
+  // clock) per destination pixel; none without a counter or a fill rate.
+  std::optional<double> ReferenceCyclesPerPixel(std::optional<double> tscHz) const;
 };
 
 // The median of the values (the mean of the middle two for an even count);

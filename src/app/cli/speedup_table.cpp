@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "app/core/number_text.h"
 #include "report/tzr_report.h"
@@ -9,8 +10,16 @@
 namespace tbt {
 namespace {
 
-// Every row of base against the same row of each run, one column per run
-// headed label(run), each cell cell(run, ratio of the frame rates).
+const RowResult* FindRow(const std::vector<RowResult>& rows, const RowResult& like) {
+  for (const RowResult& r : rows)
+    if (r.Test == like.Test && r.Routine == like.Routine) return &r;
+  return nullptr;
+}
+
+// The rows of the first run, each against the row of the same test and
+// routine in base and in each run (runs may measure different rows: the
+// plain C++ blits have no game scene); one column per run headed
+// label(run), each cell cell(run, ratio of the frame rates).
 std::vector<std::string> RatioTable(const std::string& title, const std::vector<TargetRun>& runs,
                                     const TargetRun& base, const std::function<std::string(const TargetRun&)>& label,
                                     const std::function<std::string(const TargetRun&, double)>& cell) {
@@ -21,16 +30,16 @@ std::vector<std::string> RatioTable(const std::string& title, const std::vector<
   for (size_t t = 0; t < runs.size(); ++t) header.Item.Cell(static_cast<int32_t>(t + 1)).Text = label(runs[t]);
 
   std::string test;
-  for (size_t i = 0; i < base.Rows.size(); ++i) {
-    const RowResult& b = base.Rows[i];
-    if (b.Test != test) report.AddRowCell(kReportTitleRow).Text = test = b.Test;
+  for (const RowResult& first : runs.front().Rows) {
+    if (first.Test != test) report.AddRowCell(kReportTitleRow).Text = test = first.Test;
     TReportRow& row = report.AddRow();
-    row.Item.Cell(0).Text = b.Routine;
+    row.Item.Cell(0).Text = first.Routine;
+    const RowResult* b = FindRow(base.Rows, first);
     for (size_t t = 0; t < runs.size(); ++t) {
-      const auto& rows = runs[t].Rows;
-      const bool comparable = i < rows.size() && rows[i].Routine == b.Routine && rows[i].Fps > 0 && b.Fps > 0;
+      const RowResult* r = FindRow(runs[t].Rows, first);
+      const bool comparable = b && r && r->Fps > 0 && b->Fps > 0;
       row.Item.Cell(static_cast<int32_t>(t + 1)).Text =
-          comparable ? cell(runs[t], rows[i].Fps / b.Fps) : std::string(kNoRateText);
+          comparable ? cell(runs[t], r->Fps / b->Fps) : std::string(kNoRateText);
     }
   }
   LineList lines;
@@ -47,7 +56,7 @@ std::string ThreadsText(int32_t threads) { return std::to_string(threads) + (thr
 std::vector<std::string> SpeedupTable(const std::vector<TargetRun>& runs, const std::string& baseline) {
   if (runs.empty()) return {};
   auto base = std::find_if(runs.begin(), runs.end(), [&](const TargetRun& r) { return r.Target == baseline; });
-  if (base == runs.end()) base = runs.begin();
+  if (base == runs.end()) base = std::prev(runs.end());
   return RatioTable(
       "Speed-up over " + base->Target + " (frames per second)", runs, *base,
       [](const TargetRun& run) { return run.Target; }, [](const TargetRun&, double ratio) { return Times(ratio); });

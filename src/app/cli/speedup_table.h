@@ -18,8 +18,11 @@ struct TargetRun {
   int32_t Threads = 1;
 };
 
-// Rendered as a report table; a rate that cannot be compared shows "n/a".
-// Without a run on the baseline, the first run is the baseline.
+// Rendered as a report table with the rows of the first run, each matched by
+// test and routine; a rate that cannot be compared (or a row the baseline
+// lacks) shows "n/a". Without a run on the baseline, the last run (the most
+// portable of `--isa all`, as in results saved before the plain C++ rows)
+// is the baseline.
 std::vector<std::string> SpeedupTable(const std::vector<TargetRun>& runs, const std::string& baseline);
 // Runs on one instruction set at several thread counts; the run on the
 // fewest threads is the baseline. Cells read "1.90x 95%".

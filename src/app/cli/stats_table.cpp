@@ -1,5 +1,7 @@
 #include "app/cli/stats_table.h"
 
+#include <algorithm>
+
 #include "app/core/number_text.h"
 #include "app/core/work_checksum.h"
 #include "report/tzr_report.h"
@@ -12,9 +14,16 @@ void AddHeader(TSReport& report, std::initializer_list<const char*> names) {
   for (const char* name : names) header.Item.Cell(header.Item.Count()).Text = name;
 }
 
-// Adds a title row for each new test and a row named after the routine.
+// Adds a title row for each new test (with the streaming limit, where it was
+// measured) and a row named after the routine.
 TReportRow& AddRowUnderItsTest(TSReport& report, std::string& test, const RowResult& row) {
-  if (row.Test != test) report.AddRowCell(kReportTitleRow).Text = test = row.Test;
+  if (row.Test != test) {
+    test = row.Test;
+    report.AddRowCell(kReportTitleRow).Text =
+        row.LimitPixelsPerSecond > 0
+            ? test + "; streaming limit " + PixRateText(static_cast<int64_t>(row.LimitPixelsPerSecond))
+            : test;
+  }
   TReportRow& line = report.AddRow();
   line.Item.Cell(0).Text = row.Routine;
   return line;
@@ -42,6 +51,12 @@ std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& 
       std::to_string(Run.Rows.empty() ? 0 : Run.Rows.front().Seconds.size()) +
       " runs" + (Context.Repeat > 0 ? " after a warm-up" : "") + ", seed " + std::to_string(Context.Seed);
   AddHeader(report, {"Test name", "sec", "min", "max", "fps", "fillrate", "spread"});
+  const bool limits =
+      std::any_of(Run.Rows.begin(), Run.Rows.end(), [](const RowSeries& s) { return s.FractionOfLimit().has_value(); });
+  TSReportItem& header = report.Row(report.Count() - 1).Item;
+  if (limits) header.Cell(7).Text = "of limit";
+  const int32_t cyclesColumn = limits ? 8 : 7;
+  if (Context.TscHz) header.Cell(cyclesColumn).Text = "ref cycles/px";
   std::string test;
   for (const RowSeries& s : Run.Rows) {
     TReportRow& line = AddRowUnderItsTest(report, test, s.Row);
@@ -51,9 +66,20 @@ std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& 
     line.Item.Cell(4).Text = s.Row.Fps > 0 ? FormatNum(s.Row.Fps, 2) : kNoRateText;
     line.Item.Cell(5).Text = FillRateText(s.Row);
     line.Item.Cell(6).Text = FormatNum(100 * s.Spread(), 1) + "%" + (s.Spread() > kWideSpread ? " !" : "");
+    if (const std::optional<double> fraction = s.FractionOfLimit()) line.Item.Cell(7).Text = FormatNum(*fraction, 2);
+    if (const std::optional<double> cycles = s.ReferenceCyclesPerPixel(Context.TscHz))
+      line.Item.Cell(cyclesColumn).Text = FormatNum(*cycles, 3);
   }
   report.AddRowCell(kReportTitleRow).Text =
       "spread = (max - min) / median; ! marks a spread over " + FormatNum(100 * kWideSpread, 0) + "%";
+  if (limits)
+    report.AddRowCell(kReportTitleRow).Text =
+        "of limit = fill rate / streaming limit (read source and destination, write destination, in the test's "
+        "pattern, same runs)";
+  if (Context.TscHz)
+    report.AddRowCell(kReportTitleRow).Text = "ref cycles/px = time-stamp counter ticks per pixel, at its constant " +
+                                              FormatNum(*Context.TscHz / 1e9, 3) + " GHz, not the core clock";
+  if (Context.PinnedCpu) report.AddRowCell(kReportTitleRow).Text = "pinned to processor " + std::to_string(*Context.PinnedCpu);
   return Rendered(report);
 }
 

@@ -1,5 +1,6 @@
 #include "app/core/bench_core.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -9,10 +10,32 @@
 #include "app/core/number_text.h"
 #include "app/core/work_checksum.h"
 #include "pixel/bands.h"
+#include "pixel/plain_blits.h"
+#include "pixel/streaming_loop.h"
 #include "pixel/tzr_bitmap.h"
 #include "platform/random.h"
 
 namespace tbt {
+namespace {
+
+// The four measured blits of the noise tests, by the code that draws them.
+struct BlitRoutines {
+  void (*transparent)(const TBT& src, TBT& dst, int32_t x, int32_t y, uint32_t key);
+  void (*alpha)(const TBT& src, TBT& dst, int32_t x, int32_t y);
+  void (*alphaMMX)(const TBT& src, TBT& dst, int32_t x, int32_t y);
+  void (*alphaRange)(const TBT& src, TBT& dst, int32_t x, int32_t y, double opacity);
+};
+
+constexpr BlitRoutines kKernelBlits{
+    [](const TBT& s, TBT& d, int32_t x, int32_t y, uint32_t key) { s.DrawTransparent(d, x, y, key); },
+    [](const TBT& s, TBT& d, int32_t x, int32_t y) { s.DrawAlpha(d, x, y); },
+    [](const TBT& s, TBT& d, int32_t x, int32_t y) { s.DrawAlphaMMX(d, x, y); },
+    [](const TBT& s, TBT& d, int32_t x, int32_t y, double opacity) { s.DrawAlphaRange(d, x, y, opacity); },
+};
+constexpr BlitRoutines kPlainBlits{plain::DrawTransparent, plain::DrawAlpha, plain::DrawAlphaMMX,
+                                   plain::DrawAlphaRange};
+
+}  // namespace
 
 std::string TestTitle(size_t Index) {
   const BenchTest& test = kTests[Index];
@@ -125,9 +148,26 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
   const int32_t repeats = Count / 2;
 
   // Each phase times only its draw loop; the loop calls the blend with
-  // constant arguments on each band of the destination (one band, on this
-  // thread, for one thread or a draw too small to split).
+  // constant arguments (through one pointer per whole-image draw) on each
+  // band of the destination (one band, on this thread, for one thread or a
+  // draw too small to split).
   const BandRunner bands(Threads);
+  double limit = 0;
+  if (MeasureLimit) {
+    // The test's pattern on its buffers and bands: both sources in turn onto
+    // the destination, which is restored afterwards.
+    AnnouncePhase("streaming limit");
+    for (const auto loop : {StreamingLoop, PlainStreamingLoop}) {
+      const int64_t t0 = counter_.Now();
+      for (int32_t i = 0; i < repeats; ++i) {
+        bands.Run(dst, [&](TBT& band, int32_t top) { loop(src1, band, top); });
+        bands.Run(dst, [&](TBT& band, int32_t top) { loop(src2, band, top); });
+      }
+      const double seconds = Seconds(counter_.Now() - t0, frequency);
+      if (seconds > 0) limit = std::max(limit, static_cast<double>(W) * H * Count / seconds);
+    }
+    dst.LoadFromBitmap(noise_.Destination);
+  }
   const auto phase = [&](const char* name, bool restore, auto drawFirst, auto drawSecond) {
     AnnouncePhase(name);
     if (restore) dst.LoadFromBitmap(noise_.Destination);
@@ -144,13 +184,15 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
             .Pixels = int64_t{dst.Width} * dst.Height,
             .Count = Count,
             .Seconds = Seconds(t1 - t0, frequency),
-            .Checksum = WorkChecksum(dst)});
+            .Checksum = WorkChecksum(dst),
+            .LimitPixelsPerSecond = limit});
   };
-  const auto transparent = [](const TBT& src, TBT& band, int32_t y) { src.DrawTransparent(band, 0, y, 255); };
-  const auto alpha = [](const TBT& src, TBT& band, int32_t y) { src.DrawAlpha(band, 0, y); };
-  const auto alphaMMX = [](const TBT& src, TBT& band, int32_t y) { src.DrawAlphaMMX(band, 0, y); };
-  const auto alphaRange = [](double opacity) {
-    return [opacity](const TBT& src, TBT& band, int32_t y) { src.DrawAlphaRange(band, 0, y, opacity); };
+  const BlitRoutines& blit = Blits == BlitCode::PlainCpp ? kPlainBlits : kKernelBlits;
+  const auto transparent = [&blit](const TBT& src, TBT& band, int32_t y) { blit.transparent(src, band, 0, y, 255); };
+  const auto alpha = [&blit](const TBT& src, TBT& band, int32_t y) { blit.alpha(src, band, 0, y); };
+  const auto alphaMMX = [&blit](const TBT& src, TBT& band, int32_t y) { blit.alphaMMX(src, band, 0, y); };
+  const auto alphaRange = [&blit](double opacity) {
+    return [&blit, opacity](const TBT& src, TBT& band, int32_t y) { blit.alphaRange(src, band, 0, y, opacity); };
   };
   phase("Draw (transparent color)", false, transparent, transparent);
   phase("Draw alpha", true, alpha, alpha);

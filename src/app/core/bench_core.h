@@ -19,6 +19,10 @@
 
 namespace tbt {
 
+// Which code draws the noise tests' blits: the library's vector kernels, or
+// the plain per-pixel C++ baseline (pixel/plain_blits.h).
+enum class BlitCode { Kernels, PlainCpp };
+
 struct BenchOptions {
   // A fixed seed makes the whole run reproducible; none seeds from the clock.
   std::optional<uint64_t> Seed;
@@ -71,6 +75,9 @@ struct RowResult {
   double Seconds = 0;
   double Fps = 0;       // 0 when the time was too short to measure
   uint64_t Checksum = 0;  // of the destination after the timed loop
+  // The streaming limit at the test's size in the same run, in destination
+  // pixels per second; 0 where it was not measured.
+  double LimitPixelsPerSecond = 0;
   std::vector<double> FrameSeconds = {};  // per frame, where a row times frames
 };
 
@@ -115,6 +122,11 @@ class BenchCore {
   // many threads (below 1: every core); the results are the same bytes for
   // every count. The window keeps 1.
   int32_t Threads = 1;
+  BlitCode Blits = BlitCode::Kernels;  // what RunBlitTest times
+  // Whether RunBlitTest also times the streaming limit (the fastest of
+  // pixel/streaming_loop.h's loops) in the test's pattern and bands, before
+  // its routines; the rows carry it.
+  bool MeasureLimit = false;
 
   // The window's text pane: progress lines during a run, the table after it.
   const LineList& Memo() const { return memo_; }

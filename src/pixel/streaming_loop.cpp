@@ -1,7 +1,7 @@
-#include "streaming_loop.h"
+#include "pixel/streaming_loop.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "streaming_loop.cpp"
+#define HWY_TARGET_INCLUDE "pixel/streaming_loop.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "pixel/pixel_loop-inl.h"
@@ -17,16 +17,24 @@ void StreamingRowsT(const PixelRows& rows) {
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace tbt::bench {
+namespace tbt {
 
 HWY_EXPORT(StreamingRowsT);
 
 void StreamingLoop(const TBT& src, TBT& dst, int32_t srcTop) {
-  // The whole buffer as one row: no per-row overhead in the limit.
   const int32_t pixels = dst.Width * dst.Height;
   const uint8_t* first = src.Bits + int64_t{srcTop} * src.LineSize;
   HWY_DYNAMIC_DISPATCH(StreamingRowsT)(PixelRows{first, 0, dst.Bits, 0, pixels, 1});
 }
 
-}  // namespace tbt::bench
+void PlainStreamingLoop(const TBT& src, TBT& dst, int32_t srcTop) {
+  // Distinct buffers: restrict lets the compiler vectorise without a
+  // run-time overlap check.
+  const uint8_t* __restrict s = src.Bits + int64_t{srcTop} * src.LineSize;
+  uint8_t* __restrict d = dst.Bits;
+  const int64_t bytes = int64_t{dst.Width} * dst.Height * 4;
+  for (int64_t i = 0; i < bytes; ++i) d[i] ^= s[i];
+}
+
+}  // namespace tbt
 #endif
