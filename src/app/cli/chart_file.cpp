@@ -7,9 +7,12 @@
 namespace tbt {
 namespace {
 
+// A series per run, named by its instruction set and, where it is not 1,
+// its thread count.
 void AddSeries(std::vector<ChartSeries>& series, const ResultSet& results, const std::string& prefix) {
   for (const TargetResults& run : results.Runs) {
-    ChartSeries s{prefix.empty() ? run.Target : prefix + " " + run.Target, {}};
+    const std::string name = run.Target + (run.Threads != 1 ? ", " + std::to_string(run.Threads) + " threads" : "");
+    ChartSeries s{prefix.empty() ? name : prefix + " " + name, {}};
     for (const RowSeries& row : run.Rows) s.Rows.push_back(row.Row);
     series.push_back(std::move(s));
   }

@@ -8,8 +8,9 @@
 
 namespace tbt {
 
-// One series per instruction set of the results; with a baseline, its
-// series first, each name prefixed with the run's name.
+// One series per run of the results (an instruction set, with its thread
+// count where it is not 1); with a baseline, its series first, each name
+// prefixed with the run's name.
 BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName, const ResultSet* Baseline,
                         const std::string& BaselineName);
 
