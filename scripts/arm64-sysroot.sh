@@ -21,7 +21,12 @@ packages=(
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   libmpfr-dev libmpfr6 libgmp-dev libgmp10 libgmpxx4ldbl
-  libcairo2-dev libcairo2 libpixman-1-0 libfontconfig1 libfreetype6 libexpat1 libbrotli1
+  libcairo2-dev libcairo2
+)
+# The shared libraries Cairo's library needs in turn: only their ABI matters,
+# so they come in the archive's current version.
+runtime_only=(
+  libpixman-1-0 libfontconfig1 libfreetype6 libexpat1 libbrotli1
   libx11-6 libxext6 libxrender1 libxcb1 libxcb-render0 libxcb-shm0 libxau6 libxdmcp6 libbsd0 libmd0
 )
 
@@ -36,6 +41,7 @@ for p in "${packages[@]}"; do
   fi
   pinned+=("$p=$version")
 done
+pinned+=("${runtime_only[@]}")
 
 stamp="$sysroot/.packages"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${pinned[*]}" ]; then

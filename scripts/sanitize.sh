@@ -3,9 +3,9 @@
 # UndefinedBehaviorSanitizer (leaks included), then the tests of threads -
 # the thread class, the model worker, Ctrl-C of the command line - under
 # ThreadSanitizer. Any report fails the run. "asan" or "tsan" runs one half.
-# Band-parallel drawing is left out of the ThreadSanitizer step: Debian's
-# oneTBB is not instrumented, so the hand-over of tasks inside it is invisible
-# and TBB's own inline scheduler code is reported as racing.
+# Band-parallel drawing runs there too: under the sanitizer its bands run
+# on threads of our own instead of Debian's oneTBB, which is not built for it
+# (pixel/bands.cpp).
 set -euo pipefail
 which="${1:-all}"
 cd "$(dirname "$0")/.."
@@ -24,8 +24,10 @@ fi
 
 if [ "$which" != asan ]; then
   cmake --preset tsan >/dev/null
-  cmake --build --preset tsan --target platform_test texture_test interrupt_test tbtbench
+  cmake --build --preset tsan --target platform_test texture_test interrupt_test bands_test app_core_test tbtbench
   build/tsan/bin/platform_test --gtest_filter='Thread.*'
   build/tsan/bin/texture_test --gtest_filter='ModelWorker.*:RotateModel.*'
   build/tsan/bin/interrupt_test
+  build/tsan/bin/bands_test
+  build/tsan/bin/app_core_test --gtest_filter='GameScene.*Thread*:BenchCore.*Thread*'
 fi

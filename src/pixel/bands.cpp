@@ -10,12 +10,56 @@
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
+#if defined(__SANITIZE_THREAD__)
+#define TBT_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TBT_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef TBT_THREAD_SANITIZER
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+#endif
+
 namespace tbt {
 namespace {
 
 // More bands than threads, so that a thread that finishes early takes
 // another band instead of waiting.
 constexpr int32_t kBandsPerThread = 4;
+
+#ifdef TBT_THREAD_SANITIZER
+// Debian's oneTBB is not built for ThreadSanitizer: it would see neither the
+// hand-over of the bands inside the library nor the order its inline code
+// keeps. Under the sanitizer the bands therefore run on threads of our own
+// (up to Threads at once, each taking the next band), so that what it
+// checks is the drawing: bands that share no written pixel, whatever runs
+// them.
+void RunOnPlainThreads(int32_t Threads, int32_t Bands, const std::function<void(int32_t)>& DrawBand) {
+  std::atomic<int32_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  {
+    std::vector<std::jthread> workers;
+    for (int32_t t = 0; t < std::min(Threads, Bands); ++t)
+      workers.emplace_back([&] {
+        for (int32_t i; (i = next++) < Bands;) {
+          try {
+            DrawBand(i);
+          } catch (...) {
+            const std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure) failure = std::current_exception();
+          }
+        }
+      });
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+#endif
 
 }  // namespace
 
@@ -59,8 +103,13 @@ void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Ban
   const auto bandAt = [&](int32_t i) {
     return Band{static_cast<int32_t>(int64_t{Height} * i / bands), static_cast<int32_t>(int64_t{Height} * (i + 1) / bands)};
   };
+#ifdef TBT_THREAD_SANITIZER
+  RunOnPlainThreads(threads_, bands, [&](int32_t i) { Draw(bandAt(i)); });
+#else
   arena_->arena.execute([&] { tbb::parallel_for(0, bands, [&](int32_t i) { Draw(bandAt(i)); }); });
+#endif
 }
+
 
 void BandRunner::Run(TBT& Dest, const std::function<void(TBT& Band, int32_t Top)>& Draw) const {
   Run(Dest.Width, Dest.Height, [&](Band rows) {
