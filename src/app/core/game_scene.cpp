@@ -36,6 +36,11 @@ void TileOver(int32_t W, int32_t H, const TBT& tile, Draw draw) {
     for (int32_t r = 0; r <= lastRow; ++r) draw(c * tile.Width, r * tile.Height);
 }
 
+// Whether an image of this height placed at row y of the frame reaches the
+// band's rows. A band leaves out the draws that do not: they would be
+// clipped to nothing, and their clipping is what more bands would cost.
+bool Reaches(Band rows, int32_t y, int32_t height) { return y < rows.Bottom && y + height > rows.Top; }
+
 // The library's readers pass over a stream they cannot use and leave the
 // image empty; the scene would then run without that asset and measure
 // other work. So an asset that holds no image is an error naming its file.
@@ -142,7 +147,9 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
 
       // Bump: the brick wall's offsets, then the objects'.
       bump.Fill(0);
-      TileOver(W, H, brickBump, [&](int32_t x, int32_t y) { brickBump.DrawAlphaMMX(bump, x, y - top); });
+      TileOver(W, H, brickBump, [&](int32_t x, int32_t y) {
+        if (Reaches(rows, y, brickBump.Height)) brickBump.DrawAlphaMMX(bump, x, y - top);
+      });
       Hose.BumpMap().DrawAlphaMMX(bump, 124, -top);
       Panel.BumpMap().DrawAlphaMMX(bump, 96, H - PH + 64 - top);
       Panel.BumpMap().DrawAlphaMMX(bump, 324, H - PH + 32 - top);
@@ -150,7 +157,9 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
 
       // Colour: the darkened wall, then the objects at full brightness.
       colour.Fill(0);
-      TileOver(W, H, brickColor, [&](int32_t x, int32_t y) { brickColor.Draw(colour, x, y - top); });
+      TileOver(W, H, brickColor, [&](int32_t x, int32_t y) {
+        if (Reaches(rows, y, brickColor.Height)) brickColor.Draw(colour, x, y - top);
+      });
       TBTFX::ScaleBrightness(colour, 0.7);
       Hose.ColorMap().DrawAlphaMMX(colour, 124, -top);
       Panel.ColorMap().DrawAlphaMMX(colour, 96, H - PH + 64 - top);
@@ -158,8 +167,10 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
       Panel.ColorMap().DrawAlphaMMX(colour, 192, H - PH - 18 - top);
 
       for (const Sprite& sprite : sprites) {
-        sprite.frame->ColorMap().DrawAlphaMMX(colour, sprite.x, sprite.y - top);
-        sprite.frame->BumpMap().DrawAlphaMMX(bump, sprite.x, sprite.y - top);
+        const TBT& colourMap = sprite.frame->ColorMap();
+        const TBT& bumpMap = sprite.frame->BumpMap();
+        if (Reaches(rows, sprite.y, colourMap.Height)) colourMap.DrawAlphaMMX(colour, sprite.x, sprite.y - top);
+        if (Reaches(rows, sprite.y, bumpMap.Height)) bumpMap.DrawAlphaMMX(bump, sprite.x, sprite.y - top);
       }
     });
 
