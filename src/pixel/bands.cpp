@@ -29,8 +29,12 @@ namespace tbt {
 namespace {
 
 // More bands than threads, so that a thread that finishes early takes
-// another band instead of waiting.
-constexpr int32_t kBandsPerThread = 4;
+// another band instead of waiting: the game scene's sprites crowd its top
+// rows. Measured with bench/ (BM_GameScene, 2 threads of a 2-core AVX-512
+// machine): 4 bands per thread gave 1.68 times one thread's frame rate, 8
+// gave 1.75 and 16 1.76; handing each band to the thread that drew it last
+// (TBB's affinity_partitioner) lost balance and gave 1.55.
+constexpr int32_t kBandsPerThread = 8;
 
 #ifdef TBT_THREAD_SANITIZER
 // Debian's oneTBB is not built for ThreadSanitizer: it would see neither the
