@@ -55,6 +55,16 @@ class GameScene : public ::testing::Test {
   fs::path folder_;
 };
 
+// The work checksum of the last of Frames frames drawn from seed 7.
+uint64_t SceneChecksum(BenchCore& core, int32_t Frames) {
+  SetRandomSeed(7);
+  core.RunGameScene(640, 480, Frames, true);
+  TBitmap saved = core.Frame();
+  TBT frame;
+  frame.LoadFromBitmap(saved);
+  return WorkChecksum(frame);
+}
+
 TEST_F(GameScene, AMissingAssetStopsTheRunBeforeAnythingIsTimedAndKeepsTheProgressLines) {
   auto core = MakeCore();
   fs::remove(folder_ / kLightRedFile);
@@ -218,12 +228,7 @@ TEST_F(GameScene, OneFrameIsTheSameOnEveryTargetAndAsStored) {
   auto core = MakeCore();
   std::vector<uint64_t> sums;
   ForEveryTarget([&](const std::string& target) {
-    SetRandomSeed(7);
-    core->RunGameScene(640, 480, 1, true);
-    TBitmap saved = core->Frame();
-    TBT frame;
-    frame.LoadFromBitmap(saved);
-    sums.push_back(WorkChecksum(frame));
+    sums.push_back(SceneChecksum(*core, 1));
     EXPECT_EQ(sums.front(), sums.back()) << target;
   });
   EXPECT_EQ(kStoredChecksum, sums.front()) << std::hex << sums.front();
@@ -238,12 +243,7 @@ TEST_F(GameScene, FramesAreTheSameForEveryThreadCount) {
     std::vector<uint64_t> sums;
     for (const int32_t threads : {1, 2, 3, 5, 8}) {
       core->Threads = threads;
-      SetRandomSeed(7);
-      core->RunGameScene(640, 480, 2, true);
-      TBitmap saved = core->Frame();
-      TBT frame;
-      frame.LoadFromBitmap(saved);
-      sums.push_back(WorkChecksum(frame));
+      sums.push_back(SceneChecksum(*core, 2));
       EXPECT_EQ(sums.front(), sums.back()) << target << ", " << threads << " threads";
     }
   });
