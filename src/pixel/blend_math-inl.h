@@ -85,13 +85,19 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights
 // one shift of the sum, and the alpha (dA * 255) >> 8 (weights a, a, a, 0
 // for the source and 255 - a, 255 - a, 255 - a, 255 for the destination).
 // Computed as one pairwise multiply-add per 16-bit lane of interleaved
-// (s - 128, d - 128) bytes with (w, 255 - w) weights, plus 128 * 255: the
-// same sum, which never leaves int16 before the bias is added.
-// The constants are loop-invariant: once inlined into a kernel's row loop
-// they are built once per call and stay in registers.
-HWY_INLINE PixelVec SumShiftBlend(PixelVec s, PixelVec d) {
+// (s - 128, d - 128) bytes with (w, 255 - w) weights: the sum less
+// 128 * 255, which stays within int16. As 128 * 255 = 127 * 256 + 128, the
+// result is ((that + 128) >> 8) + 127: a rounding fixed-point multiply by
+// 128 gives the first term in [-127, 127], which packs to a signed byte, and
+// one byte add the second.
+// use(blend) receives the blend as a callable blend(s, d). Its constants are
+// built here, once per kernel call, and the callable refers to them: built
+// inside the blend, the compiler rebuilt them in the row loop, a broadcast or
+// shuffle per vector on the busiest port. (They are locals rather than a
+// struct's members because SVE vectors have no size.)
+template <class Use>
+HWY_INLINE void WithSumShiftBlend(const Use& use) {
   const hn::Repartition<uint8_t, PixelTag> du8;
-  const hn::Repartition<uint16_t, PixelTag> du16;
   const hn::Repartition<int8_t, PixelTag> di8;
   const hn::Repartition<int16_t, PixelTag> di16;
   // The weights for the (s, d) byte pairs that InterleaveLower and
@@ -115,18 +121,23 @@ HWY_INLINE PixelVec SumShiftBlend(PixelVec s, PixelVec d) {
                                                           15, 15, 15, 15, 15, 15, 0x80, 0x80};
   HWY_ALIGN static constexpr uint8_t kComplement[16] = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
                                                         0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
-  const auto bias = hn::Set(du8, 0x80);
+  const auto lowerWeights = hn::LoadDup128(du8, kLowerWeights);
+  const auto upperWeights = hn::LoadDup128(du8, kUpperWeights);
   const auto complement = hn::LoadDup128(du8, kComplement);
-  const auto offset = hn::Set(du16, 128 * 255);
-  const auto s8 = hn::BitCast(du8, s);
-  const auto sx = hn::Xor(s8, bias), dx = hn::Xor(hn::BitCast(du8, d), bias);
-  const auto wLower = hn::Xor(hn::TableLookupBytesOr0(s8, hn::LoadDup128(du8, kLowerWeights)), complement);
-  const auto wUpper = hn::Xor(hn::TableLookupBytesOr0(s8, hn::LoadDup128(du8, kUpperWeights)), complement);
-  const auto vLower = hn::BitCast(di8, hn::InterleaveLower(du8, sx, dx));
-  const auto vUpper = hn::BitCast(di8, hn::InterleaveUpper(du8, sx, dx));
-  const auto sumLower = hn::Add(hn::BitCast(du16, MulAddBytePairs(di16, wLower, vLower)), offset);
-  const auto sumUpper = hn::Add(hn::BitCast(du16, MulAddBytePairs(di16, wUpper, vUpper)), offset);
-  return hn::BitCast(PixelTag(), PackBlocksU16(du8, hn::ShiftRight<8>(sumLower), hn::ShiftRight<8>(sumUpper)));
+  const auto bias = hn::Set(du8, 0x80);
+  const auto half = hn::Set(di16, 128);
+  const auto offset = hn::Set(du8, 127);
+  use([&](PixelVec s, PixelVec d) {
+    const auto s8 = hn::BitCast(du8, s);
+    const auto sx = hn::Xor(s8, bias), dx = hn::Xor(hn::BitCast(du8, d), bias);
+    const auto wLower = hn::Xor(hn::TableLookupBytesOr0(s8, lowerWeights), complement);
+    const auto wUpper = hn::Xor(hn::TableLookupBytesOr0(s8, upperWeights), complement);
+    const auto vLower = hn::BitCast(di8, hn::InterleaveLower(du8, sx, dx));
+    const auto vUpper = hn::BitCast(di8, hn::InterleaveUpper(du8, sx, dx));
+    const auto lower = hn::MulFixedPoint15(MulAddBytePairs(di16, wLower, vLower), half);
+    const auto upper = hn::MulFixedPoint15(MulAddBytePairs(di16, wUpper, vUpper), half);
+    return hn::BitCast(PixelTag(), hn::Add(hn::BitCast(du8, PackBlocksI16(di8, lower, upper)), offset));
+  });
 }
 
 }  // namespace tbt::HWY_NAMESPACE

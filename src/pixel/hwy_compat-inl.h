@@ -43,28 +43,29 @@ HWY_INLINE hn::Vec<DI16> MulAddBytePairs(DI16 di16, VU8 w, VI8 v) {
 }
 
 // Per 128-bit block: the eight 16-bit lanes of lo, then those of hi, each
-// narrowed to a byte with unsigned saturation (x86 packuswb).
-template <class DU8, class VU16>
-HWY_INLINE hn::Vec<DU8> PackBlocksU16(DU8 du8, VU16 lo, VU16 hi) {
+// narrowed to a byte with signed saturation (x86 packsswb).
+template <class DI8, class VI16>
+HWY_INLINE hn::Vec<DI8> PackBlocksI16(DI8 di8, VI16 lo, VI16 hi) {
 #ifdef TBT_X86_OP
-  (void)du8;
-  return hn::Vec<DU8>{TBT_X86_OP(packus_epi16)(lo.raw, hi.raw)};
+  (void)di8;
+  return hn::Vec<DI8>{TBT_X86_OP(packs_epi16)(lo.raw, hi.raw)};
 #else
-  const hn::Repartition<uint16_t, DU8> du16;
-  const auto limit = hn::Set(du16, 255);
-  const auto loBytes = hn::BitCast(du8, hn::Min(lo, limit)), hiBytes = hn::BitCast(du8, hn::Min(hi, limit));
-  if constexpr (hn::MaxLanes(DU8()) <= 16) {
+  const hn::Repartition<int16_t, DI8> di16;
+  const auto clamp = [&](VI16 v) { return hn::BitCast(di8, hn::Min(hn::Max(v, hn::Set(di16, -128)), hn::Set(di16, 127))); };
+  const auto loBytes = clamp(lo), hiBytes = clamp(hi);
+  if constexpr (hn::MaxLanes(DI8()) <= 16) {
     // One block per vector: its even bytes are the lanes' low bytes.
-    return hn::ConcatEven(du8, hiBytes, loBytes);
+    return hn::ConcatEven(di8, hiBytes, loBytes);
   } else {
     // Each block's even bytes into its lower half, then the lower halves of
     // lo's and hi's blocks side by side.
-    const hn::Repartition<uint64_t, DU8> du64;
+    const hn::Repartition<uint8_t, DI8> du8;
+    const hn::Repartition<uint64_t, DI8> du64;
     HWY_ALIGN static constexpr uint8_t kEvenBytes[16] = {0,    2,    4,    6,    8,    10,   12,   14,
                                                          0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
     const auto evens = hn::LoadDup128(du8, kEvenBytes);
-    return hn::BitCast(du8, hn::InterleaveLower(du64, hn::BitCast(du64, hn::TableLookupBytesOr0(loBytes, evens)),
-                                                hn::BitCast(du64, hn::TableLookupBytesOr0(hiBytes, evens))));
+    const auto half = [&](hn::Vec<DI8> v) { return hn::BitCast(du64, hn::TableLookupBytesOr0(hn::BitCast(du8, v), evens)); };
+    return hn::BitCast(di8, hn::InterleaveLower(du64, half(loBytes), half(hiBytes)));
   }
 #endif
 }

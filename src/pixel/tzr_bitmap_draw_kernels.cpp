@@ -43,17 +43,19 @@ void CopyRowsT(const PixelRows& r) {
   for (int32_t y = 0; y < r.height; ++y) CopyRow(r.src + y * r.srcStride, r.dst + y * r.dstStride, bytes);
 }
 
-// a = 0 leaves the pixel alone; otherwise the sum blend (SumShiftBlend),
+// a = 0 leaves the pixel alone; otherwise the sum blend (WithSumShiftBlend),
 // with the alpha max((dA * 255) >> 8, a): a byte-wise maximum against the
 // source pixel with all but its alpha byte cleared.
 void DrawAlphaMaxRowsT(const PixelRows& rows) {
   const PixelTag d32;
   const hn::Repartition<uint8_t, PixelTag> d8;
   const PixelVec alphaByte = hn::Set(d32, 0xFF000000u);
-  BlendRows(rows, [&](PixelVec s, PixelVec d) {
-    return WhereSourceAlpha(s, d, [&](PixelVec s, PixelVec d) {
-      const auto blended = hn::BitCast(d8, SumShiftBlend(s, d));
-      return hn::BitCast(d32, hn::Max(blended, hn::BitCast(d8, hn::And(s, alphaByte))));
+  WithSumShiftBlend([&](const auto& blend) {
+    BlendRows(rows, [&](PixelVec s, PixelVec d) {
+      return WhereSourceAlpha(s, d, [&](PixelVec s, PixelVec d) {
+        const auto blended = hn::BitCast(d8, blend(s, d));
+        return hn::BitCast(d32, hn::Max(blended, hn::BitCast(d8, hn::And(s, alphaByte))));
+      });
     });
   });
 }

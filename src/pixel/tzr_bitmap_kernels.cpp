@@ -92,9 +92,11 @@ void DrawAlphaRangeRowsT(const PixelRows& rows, uint8_t opacity) {
   BlendRows(rows, [&](PixelVec s, PixelVec d) { return BlendSeparateShifts(s, d, ScaledAlphaInLowBytes(s, o)); });
 }
 
-// a = 0 leaves the pixel alone; otherwise the sum blend (SumShiftBlend).
+// a = 0 leaves the pixel alone; otherwise the sum blend (WithSumShiftBlend).
 void DrawAlphaMMXRowsT(const PixelRows& rows) {
-  BlendRows(rows, [](PixelVec s, PixelVec d) { return WhereSourceAlpha(s, d, SumShiftBlend); });
+  WithSumShiftBlend([&](const auto& blend) {
+    BlendRows(rows, [&](PixelVec s, PixelVec d) { return WhereSourceAlpha(s, d, blend); });
+  });
 }
 
 }  // namespace tbt::HWY_NAMESPACE
