@@ -70,4 +70,10 @@ int32_t Random(int32_t n) {
 void RandomFill(int32_t n, std::span<int32_t> out) { FillLocked(n, out); }
 void RandomFill(int32_t n, std::span<uint8_t> out) { FillLocked(n, out); }
 
+void RandomFill(std::span<const int32_t> ns, std::span<int32_t> out) {
+  std::lock_guard lock(GeneratorMutex());
+  Pcg32& g = Generator();
+  for (size_t i = 0; i < out.size(); ++i) out[i] = g.Below(ns[i % ns.size()]);
+}
+
 }  // namespace tbt

@@ -17,5 +17,9 @@ int32_t Random(int32_t n);
 // Fills out with draws of Random(n), in order, under one lock.
 void RandomFill(int32_t n, std::span<int32_t> out);
 void RandomFill(int32_t n, std::span<uint8_t> out);
+// Fills out with draws of Random(ns[0]), Random(ns[1]), ... Random(ns[k - 1]),
+// then again from ns[0], in order, under one lock: a batch of records that
+// each take several draws. ns must not be empty.
+void RandomFill(std::span<const int32_t> ns, std::span<int32_t> out);
 
 }  // namespace tbt

@@ -18,6 +18,14 @@ TEST(Random, SeededSequencesRepeatAndStayInRange) {
   for (int i = 0; i < 1000; ++i) second.push_back(Random(255));
   EXPECT_EQ(first, second);  // batches and single draws take the same sequence
 
+  // A batch cycling through several ranges draws as single draws in turn.
+  const int32_t ranges[] = {255, 300, 200};
+  SetRandomSeed(9);
+  std::vector<int32_t> cycled(3001);
+  RandomFill(ranges, std::span<int32_t>(cycled));
+  SetRandomSeed(9);
+  for (size_t i = 0; i < cycled.size(); ++i) ASSERT_EQ(Random(ranges[i % 3]), cycled[i]) << "draw " << i;
+
   std::vector<int> histogram(10);
   for (int i = 0; i < 100000; ++i) {
     const int32_t v = Random(10);

@@ -1,7 +1,9 @@
 // The game-scene test and what serves it: the start-up model load, one
 // scene run of many frames, and the export of one frame.
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -121,15 +123,27 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
     int32_t x, y;
   };
   std::vector<Sprite> sprites(kSceneSprites);
+  // A sprite's angle, and so its frame, depends on its first draw alone,
+  // Random(255): the frame for each of the 255 values is found once here.
+  // (The model's frames are handed over on this thread, never during a run,
+  // so the table holds for the whole run.)
+  std::array<const TZRTexture*, 255> frameForDraw{};
+  if (NumFrames > 0)
+    for (int32_t r = 0; r < 255; ++r) {
+      const double angle = static_cast<double>(Extended(r) / 255 * 2 * ExtendedPi());
+      frameForDraw[r] = &model_.GetFrame(model_.FrameForAngle(angle));
+    }
+  // Three draws per sprite, in the order angle, x, y, taken as one batch.
+  constexpr int32_t kSpriteDrawRanges[] = {255, 300, 200};
+  std::vector<int32_t> draws(sprites.size() * 3);
   for (int32_t f = 0; f < NumFrames; ++f) {
-    // Sprites: three draws each, in the order angle, x, y, all on this thread
-    // before any band is drawn, so every thread count sees the same scene.
-    for (Sprite& sprite : sprites) {
-      const double angle = static_cast<double>(Extended(Random(255)) / 255 * 2 * ExtendedPi());
-      const int32_t k = model_.FrameForAngle(angle);
-      sprite.x = Random(300) + W - 400;
-      sprite.y = Random(200);
-      sprite.frame = &model_.GetFrame(k);
+    // All on this thread before any band is drawn, so every thread count
+    // sees the same scene.
+    RandomFill(kSpriteDrawRanges, std::span<int32_t>(draws));
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      sprites[i].frame = frameForDraw[draws[3 * i]];
+      sprites[i].x = draws[3 * i + 1] + W - 400;
+      sprites[i].y = draws[3 * i + 2];
     }
     const int32_t off = static_cast<int32_t>(int64_t{f} * W / NumFrames);
 
