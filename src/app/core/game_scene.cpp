@@ -1,5 +1,6 @@
 // The game-scene test and what serves it: the start-up model load, one
 // scene run of many frames, and the export of one frame.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -37,6 +38,9 @@ void TileOver(int32_t W, int32_t H, const TBT& tile, Draw draw) {
   for (int32_t c = 0; c <= lastColumn; ++c)
     for (int32_t r = 0; r <= lastRow; ++r) draw(c * tile.Width, r * tile.Height);
 }
+
+// Rows lit and coloured at a time in a frame's second pass.
+constexpr int32_t kLightSliceRows = 16;
 
 // Whether an image of this height placed at row y of the frame reaches the
 // band's rows. A band leaves out the draws that do not: they would be
@@ -190,10 +194,17 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
 
     // Lighting through the bump offsets, then the colours on top. The light
     // is read from other bands' rows, so this waits until all are drawn.
+    // Both steps go slice by slice, so that the lit rows are still in the
+    // cache when the colours are added to them: on one thread this pass took
+    // 270 us a frame in slices of 16 rows against 298 us whole (bench/,
+    // BM_GameScene, AVX-512).
     bands.Run(W, H, [&](Band rows) {
-      TBTFX::ApplyBumpLightRows(ResultBuf, BumpBuf, LightBuf, rows);
-      BandView result(ResultBuf, rows);
-      TBTFX::AddImageSaturated(result, ColorBuf, 0, -rows.Top);
+      for (int32_t top = rows.Top; top < rows.Bottom; top += kLightSliceRows) {
+        const Band slice{top, std::min(top + kLightSliceRows, rows.Bottom)};
+        TBTFX::ApplyBumpLightRows(ResultBuf, BumpBuf, LightBuf, slice);
+        BandView result(ResultBuf, slice);
+        TBTFX::AddImageSaturated(result, ColorBuf, 0, -slice.Top);
+      }
     });
     const int64_t now = counter_.Now();
     frameTicks.push_back(now - frameStart);
