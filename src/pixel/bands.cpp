@@ -31,10 +31,12 @@ namespace {
 // More bands than threads, so that a thread that finishes early takes
 // another band instead of waiting: the game scene's sprites crowd its top
 // rows. Measured with bench/ (BM_GameScene, 2 threads of a 2-core AVX-512
-// machine): 4 bands per thread gave 1.68 times one thread's frame rate, 8
-// gave 1.75 and 16 1.76; handing each band to the thread that drew it last
-// (TBB's affinity_partitioner) lost balance and gave 1.55.
-constexpr int32_t kBandsPerThread = 8;
+// machine, frames per second, three runs each): 8 bands per thread gave
+// 1553-1570, 16 gave 1571-1591 and 32 1584-1620, while tbtbench's game
+// scene did no better with 32 than with 16. Handing each band to the thread
+// that drew it last (TBB's affinity_partitioner) lost balance and gave 1.55
+// times one thread's frame rate, against 1.75 with 8 bands per thread.
+constexpr int32_t kBandsPerThread = 16;
 
 #ifdef TBT_THREAD_SANITIZER
 // Debian's oneTBB is not built for ThreadSanitizer: it would see neither the
