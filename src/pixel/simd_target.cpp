@@ -3,11 +3,27 @@
 #include <cctype>
 #include <cstdint>
 
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "pixel/simd_target.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "hwy/targets.h"
 
+HWY_BEFORE_NAMESPACE();
+namespace tbt::HWY_NAMESPACE {
+
+// The target this copy was compiled for: dispatched like every kernel, it
+// tells which copy the kernels run now.
+int64_t CompiledTargetT() { return HWY_TARGET; }
+
+}  // namespace tbt::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 namespace tbt {
 namespace {
+
+HWY_EXPORT(CompiledTargetT);
 
 std::string NameOf(int64_t target) {
   switch (target) {
@@ -27,7 +43,16 @@ std::string NameOf(int64_t target) {
 }
 
 // Lower bits are better targets in Highway's numbering.
-int64_t Available() { return hwy::SupportedTargets() & HWY_TARGETS; }
+// hwy::SupportedTargets() also makes the dispatch choose again, by the table
+// layout of Highway's own build. Debian's libhwy is built for fewer targets
+// than this library (HWY_COMPILE_ALL_ATTAINABLE), so that choice indexes our
+// dispatch tables wrongly: after it, every pinned target ran the AVX-512
+// kernels. The choice is therefore made again here, with our layout.
+int64_t Available() {
+  const int64_t supported = hwy::SupportedTargets();
+  hwy::GetChosenTarget().Update(supported);
+  return supported & HWY_TARGETS;
+}
 
 }  // namespace
 
@@ -37,10 +62,8 @@ std::vector<std::string> AvailableTargets() {
   return names;
 }
 
-std::string ActiveTarget() {
-  const int64_t t = Available();
-  return t ? NameOf(t & -t) : "none";
-}
+// Asked of the dispatch itself, so the name is what the kernels run.
+std::string ActiveTarget() { return NameOf(HWY_DYNAMIC_DISPATCH(CompiledTargetT)()); }
 
 // Pinning goes through Highway's production switch, DisableTargets: it
 // removes targets from what SupportedTargets reports and makes the next
@@ -62,3 +85,4 @@ bool SelectTarget(const std::string& name) {
 void ResetTarget() { hwy::DisableTargets(0); }
 
 }  // namespace tbt
+#endif  // HWY_ONCE
