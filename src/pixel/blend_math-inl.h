@@ -23,9 +23,9 @@ HWY_INLINE PixelVec AlphaOf(PixelVec s) { return hn::ShiftRight<24>(s); }
 template <class Op>
 HWY_INLINE PixelVec WhereSourceAlpha(PixelVec s, PixelVec d, const Op& op) {
   const PixelTag d32;
-  const auto shows = hn::Gt(s, hn::Set(d32, 0x00FFFFFFu));
-  if (hn::AllFalse(d32, shows)) return d;
-  return hn::IfThenElse(shows, op(s, d), d);
+  const PixelVec alpha = hn::And(s, hn::Set(d32, 0xFF000000u));
+  if (AllLanesZero(alpha)) return d;
+  return MergeBitsWhereNonZero(alpha, d, hn::Zero(d32), op(s, d));
 }
 
 // Each pixel's alpha in the low byte of both its 16-bit halves, the high
@@ -67,9 +67,8 @@ HWY_INLINE PixelVec ScaledAlphaInLowBytes(PixelVec s, hn::Vec<hn::Repartition<ui
 // (byte * w) >> 8 without widening. A vector of weights 0 is skipped whole
 // (transparent sprite areas).
 HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights) {
+  if (AllLanesZero(weights)) return d;
   const PixelTag d32;
-  const auto weighted = hn::Ne(weights, hn::Zero(d32));
-  if (hn::AllFalse(d32, weighted)) return d;
   const hn::Repartition<uint16_t, PixelTag> d16;
   const auto w = hn::BitCast(d16, weights);
   const auto wInv = hn::Xor(w, hn::Set(d16, 0x00FF));
@@ -78,7 +77,7 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights
   const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(s16), w), hn::MulHigh(hn::ShiftLeft<8>(dst16), wInv));
   const auto odd = hn::Add(hn::MulHigh(hn::And(s16, hiByte), w), hn::MulHigh(hn::And(dst16, hiByte), wInv));
   const PixelVec rgb = hn::BitCast(d32, hn::Or(even, hn::ShiftLeft<8>(odd)));
-  return MergeBitsWhere(weighted, d, hn::Set(d32, 0xFF000000u), rgb);
+  return MergeBitsWhereNonZero(weights, d, hn::Set(d32, 0xFF000000u), rgb);
 }
 
 // With a the source alpha: R, G and B become (s * a + d * (255 - a)) >> 8,

@@ -70,16 +70,35 @@ HWY_INLINE hn::Vec<DI8> PackBlocksI16(DI8 di8, VI16 lo, VI16 hi) {
 #endif
 }
 
-// Per 32-bit lane where `where` is set: the bits of d selected by bits and
-// those of v for the rest; the other lanes keep d. AVX-512 does it in one
-// masked ternary-logic instruction instead of a logic step and a blend.
-template <class M, class V>
-HWY_INLINE V MergeBitsWhere(M where, V d, V bits, V v) {
+// Both below test the lanes of w in the form each target tests cheapest:
+// AVX-512 for lanes that are not 0, as one comparison into the mask of one
+// masked ternary-logic instruction; AVX2, which has only equality, for lanes
+// that are 0. Inlined together, they share that one comparison.
+
+// Whether every lane of w is 0: a vector its callers may leave alone whole
+// (the transparent areas of sprites).
+template <class V>
+HWY_INLINE bool AllLanesZero(V w) {
+  const hn::DFromV<V> dv;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  return hn::AllFalse(dv, hn::Ne(w, hn::Zero(dv)));
+#else
+  return hn::AllTrue(dv, hn::Eq(w, hn::Zero(dv)));
+#endif
+}
+
+// Per 32-bit lane: d where w is 0; elsewhere the bits of d selected by bits
+// and those of v for the rest. Other than AVX-512, the lane mask and bits
+// make one byte mask, take, for d ^ ((d ^ v) & take).
+template <class V>
+HWY_INLINE V MergeBitsWhereNonZero(V w, V d, V bits, V v) {
+  const hn::DFromV<V> dv;
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
   // Truth table of (d, bits, v) -> bits ? d : v.
-  return V{_mm512_mask_ternarylogic_epi32(d.raw, where.raw, bits.raw, v.raw, 0xE2)};
+  return V{_mm512_mask_ternarylogic_epi32(d.raw, hn::Ne(w, hn::Zero(dv)).raw, bits.raw, v.raw, 0xE2)};
 #else
-  return hn::IfThenElse(where, hn::IfVecThenElse(bits, d, v), d);
+  const V take = hn::AndNot(hn::VecFromMask(dv, hn::Eq(w, hn::Zero(dv))), hn::Not(bits));
+  return hn::Xor(d, hn::And(hn::Xor(d, v), take));
 #endif
 }
 
