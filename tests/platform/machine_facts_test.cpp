@@ -1,6 +1,7 @@
 #include "platform/machine_facts.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,11 +12,14 @@ namespace tbt {
 namespace {
 
 // Writes a file of the given text under the temporary folder and removes it
-// when the test ends.
+// when the test ends. The name holds the process id: ctest runs the cases in
+// processes of their own at once, and each counts from 1.
 class TextFile {
  public:
   explicit TextFile(const std::string& text)
-      : path_((std::filesystem::temp_directory_path() / ("tbt_machine_facts_" + std::to_string(++count_))).string()) {
+      : path_((std::filesystem::temp_directory_path() /
+               ("tbt_machine_facts_" + std::to_string(getpid()) + "_" + std::to_string(++count_)))
+                  .string()) {
     std::ofstream(path_) << text;
   }
   ~TextFile() { std::filesystem::remove(path_); }
