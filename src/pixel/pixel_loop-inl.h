@@ -95,9 +95,14 @@ HWY_INLINE void ForEachRow(const PixelRows& r, const Row& row) {
   for (int32_t y = 0; y < r.height; ++y) row(r.src + y * r.srcStride, r.dst + y * r.dstStride, static_cast<size_t>(r.width));
 }
 
+// The row is inlined by force: left to itself the compiler keeps it a
+// function of its own, which reaches the blend's constants through the
+// closure on every vector (with AVX2, DrawAlphaMMX ran at 3.1 Gpix/s instead
+// of 3.8 at 256x256, and its 64-pixel sprites at 2.7 instead of 3.4).
 template <class Op>
 HWY_INLINE void BlendRows(const PixelRows& r, const Op& op) {
-  ForEachRow(r, [&](const uint8_t* src, uint8_t* dst, size_t width) { BlendRow(src, dst, width, op); });
+  ForEachRow(r, [&](const uint8_t* src, uint8_t* dst, size_t width)
+                    __attribute__((always_inline)) { BlendRow(src, dst, width, op); });
 }
 
 // Copies the source pixels for which show(src) is true and leaves the rest.
