@@ -43,11 +43,10 @@ std::string NameOf(int64_t target) {
 }
 
 // Lower bits are better targets in Highway's numbering.
-// hwy::SupportedTargets() also makes the dispatch choose again, by the table
-// layout of Highway's own build. Debian's libhwy is built for fewer targets
-// than this library (HWY_COMPILE_ALL_ATTAINABLE), so that choice indexes our
-// dispatch tables wrongly: after it, every pinned target ran the AVX-512
-// kernels. The choice is therefore made again here, with our layout.
+// hwy::SupportedTargets() (Highway 1.0.3) also resets the dispatch's choice,
+// and that choice does not honour a pin made through DisableTargets: after
+// it, a pinned avx2 or ssse3 ran the AVX-512 kernels. The choice is
+// therefore made again here, from the targets it returns.
 int64_t Available() {
   const int64_t supported = hwy::SupportedTargets();
   hwy::GetChosenTarget().Update(supported);
