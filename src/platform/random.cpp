@@ -43,11 +43,17 @@ Pcg32& Generator() {
   return g;
 }
 
+// Draws Random(ns[0]), Random(ns[1]), ... in turn, from ns[0] again after
+// the last, under one lock.
 template <class T>
-void FillLocked(int32_t n, std::span<T> out) {
+void FillLocked(std::span<const int32_t> ns, std::span<T> out) {
   std::lock_guard lock(GeneratorMutex());
   Pcg32& g = Generator();
-  for (T& v : out) v = static_cast<T>(g.Below(n));
+  size_t k = 0;
+  for (T& v : out) {
+    v = static_cast<T>(g.Below(ns[k]));
+    if (++k == ns.size()) k = 0;
+  }
 }
 
 }  // namespace
@@ -67,13 +73,8 @@ int32_t Random(int32_t n) {
   return Generator().Below(n);
 }
 
-void RandomFill(int32_t n, std::span<int32_t> out) { FillLocked(n, out); }
-void RandomFill(int32_t n, std::span<uint8_t> out) { FillLocked(n, out); }
-
-void RandomFill(std::span<const int32_t> ns, std::span<int32_t> out) {
-  std::lock_guard lock(GeneratorMutex());
-  Pcg32& g = Generator();
-  for (size_t i = 0; i < out.size(); ++i) out[i] = g.Below(ns[i % ns.size()]);
-}
+void RandomFill(int32_t n, std::span<int32_t> out) { FillLocked({&n, 1}, out); }
+void RandomFill(int32_t n, std::span<uint8_t> out) { FillLocked({&n, 1}, out); }
+void RandomFill(std::span<const int32_t> ns, std::span<int32_t> out) { FillLocked(ns, out); }
 
 }  // namespace tbt
