@@ -66,6 +66,14 @@ HWY_INLINE PixelVec ScaledAlphaInLowBytes(PixelVec s, hn::Vec<hn::Repartition<ui
 // lanes; MulHigh of a byte moved to the top of its lane by w gives
 // (byte * w) >> 8 without widening. A vector of weights 0 is skipped whole
 // (transparent sprite areas).
+// AVX-512 takes the low bytes of one vector and the high bytes of another in
+// one ternary-logic instruction, which makes another form one operation
+// shorter: per image, (even * w) >> 8 clean in the low byte of a lane beside
+// odd * w whole, whose high byte is (odd * w) >> 8; one add of the two
+// images' vectors then sums each byte without a carry (a sum is at most 254).
+// DrawAlpha went from 5.6 to 5.9 Gpix/s (bench/, BM_DrawAlpha/256/256). With
+// two instructions for that merge, as on AVX2 and SSE4, it was 7-9% slower
+// than the form below.
 HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights) {
   if (AllLanesZero(weights)) return d;
   const PixelTag d32;
@@ -74,9 +82,16 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights
   const auto wInv = hn::Xor(w, hn::Set(d16, 0x00FF));
   const auto hiByte = hn::Set(d16, 0xFF00);
   const auto s16 = hn::BitCast(d16, s), dst16 = hn::BitCast(d16, d);
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  const auto products = [&](decltype(s16) v, decltype(w) weight) {
+    return hn::OrAnd(hn::MulHigh(hn::ShiftLeft<8>(v), weight), hn::Mul(hn::ShiftRight<8>(v), weight), hiByte);
+  };
+  const PixelVec rgb = hn::BitCast(d32, hn::Add(products(s16, w), products(dst16, wInv)));
+#else
   const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(s16), w), hn::MulHigh(hn::ShiftLeft<8>(dst16), wInv));
   const auto odd = hn::Add(hn::MulHigh(hn::And(s16, hiByte), w), hn::MulHigh(hn::And(dst16, hiByte), wInv));
   const PixelVec rgb = hn::BitCast(d32, hn::Or(even, hn::ShiftLeft<8>(odd)));
+#endif
   return MergeBitsWhereNonZero(weights, d, hn::Set(d32, 0xFF000000u), rgb);
 }
 
