@@ -23,9 +23,9 @@ HWY_INLINE PixelVec AlphaOf(PixelVec s) { return hn::ShiftRight<24>(s); }
 template <class Op>
 HWY_INLINE PixelVec WhereSourceAlpha(PixelVec s, PixelVec d, const Op& op) {
   const PixelTag d32;
-  const PixelVec alpha = hn::And(s, hn::Set(d32, 0xFF000000u));
-  if (AllLanesZero(alpha)) return d;
-  return MergeBitsWhereNonZero(alpha, d, hn::Zero(d32), op(s, d));
+  const PixelVec alpha = hn::Set(d32, 0xFF000000u);
+  if (NoLaneHasBits(s, alpha)) return d;
+  return MergeWhereLaneHasBits(s, alpha, d, hn::Zero(d32), op(s, d));
 }
 
 // Each pixel's alpha in the low byte of both its 16-bit halves, the high
@@ -75,8 +75,9 @@ HWY_INLINE PixelVec ScaledAlphaInLowBytes(PixelVec s, hn::Vec<hn::Repartition<ui
 // two instructions for that merge, as on AVX2 and SSE4, it was 7-9% slower
 // than the form below.
 HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights) {
-  if (AllLanesZero(weights)) return d;
   const PixelTag d32;
+  const PixelVec all = hn::Set(d32, ~0u);
+  if (NoLaneHasBits(weights, all)) return d;
   const hn::Repartition<uint16_t, PixelTag> d16;
   const auto w = hn::BitCast(d16, weights);
   const auto wInv = hn::Xor(w, hn::Set(d16, 0x00FF));
@@ -92,7 +93,7 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights
   const auto odd = hn::Add(hn::MulHigh(hn::And(s16, hiByte), w), hn::MulHigh(hn::And(dst16, hiByte), wInv));
   const PixelVec rgb = hn::BitCast(d32, hn::Or(even, hn::ShiftLeft<8>(odd)));
 #endif
-  return MergeBitsWhereNonZero(weights, d, hn::Set(d32, 0xFF000000u), rgb);
+  return MergeWhereLaneHasBits(weights, all, d, hn::Set(d32, 0xFF000000u), rgb);
 }
 
 // With a the source alpha: R, G and B become (s * a + d * (255 - a)) >> 8,

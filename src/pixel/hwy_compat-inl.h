@@ -70,35 +70,36 @@ HWY_INLINE hn::Vec<DI8> PackBlocksI16(DI8 di8, VI16 lo, VI16 hi) {
 #endif
 }
 
-// Both below test the lanes of w in the form each target tests cheapest:
-// AVX-512 for lanes that are not 0, as one comparison into the mask of one
-// masked ternary-logic instruction; AVX2, which has only equality, for lanes
-// that are 0. Inlined together, they share that one comparison.
+// Both below test the lanes of v & bits in the form each target tests
+// cheapest: AVX-512 for lanes where it is not 0, in one instruction
+// (vptestmd) whose mask one masked ternary-logic instruction then uses;
+// AVX2, which compares only for equality, for lanes where it is 0. Inlined
+// together, they share that one test.
 
-// Whether every lane of w is 0: a vector its callers may leave alone whole
-// (the transparent areas of sprites).
+// Whether v & bits is 0 in every lane: a vector its callers may leave alone
+// whole (the transparent areas of sprites).
 template <class V>
-HWY_INLINE bool AllLanesZero(V w) {
+HWY_INLINE bool NoLaneHasBits(V v, V bits) {
   const hn::DFromV<V> dv;
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-  return hn::AllFalse(dv, hn::Ne(w, hn::Zero(dv)));
+  return hn::AllFalse(dv, hn::TestBit(v, bits));
 #else
-  return hn::AllTrue(dv, hn::Eq(w, hn::Zero(dv)));
+  return hn::AllTrue(dv, hn::Eq(hn::And(v, bits), hn::Zero(dv)));
 #endif
 }
 
-// Per 32-bit lane: d where w is 0; elsewhere the bits of d selected by bits
-// and those of v for the rest. Other than AVX-512, the lane mask and bits
-// make one byte mask, take, for d ^ ((d ^ v) & take).
+// Per 32-bit lane: d where v & bits is 0; elsewhere the bits of d selected
+// by keep and those of value for the rest. Other than AVX-512, the lane
+// mask and keep make one byte mask, take, for d ^ ((d ^ value) & take).
 template <class V>
-HWY_INLINE V MergeBitsWhereNonZero(V w, V d, V bits, V v) {
+HWY_INLINE V MergeWhereLaneHasBits(V v, V bits, V d, V keep, V value) {
   const hn::DFromV<V> dv;
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-  // Truth table of (d, bits, v) -> bits ? d : v.
-  return V{_mm512_mask_ternarylogic_epi32(d.raw, hn::Ne(w, hn::Zero(dv)).raw, bits.raw, v.raw, 0xE2)};
+  // Truth table of (d, keep, value) -> keep ? d : value.
+  return V{_mm512_mask_ternarylogic_epi32(d.raw, hn::TestBit(v, bits).raw, keep.raw, value.raw, 0xE2)};
 #else
-  const V take = hn::AndNot(hn::VecFromMask(dv, hn::Eq(w, hn::Zero(dv))), hn::Not(bits));
-  return hn::Xor(d, hn::And(hn::Xor(d, v), take));
+  const V take = hn::AndNot(hn::VecFromMask(dv, hn::Eq(hn::And(v, bits), hn::Zero(dv))), hn::Not(keep));
+  return hn::Xor(d, hn::And(hn::Xor(d, value), take));
 #endif
 }
 
