@@ -83,7 +83,7 @@ HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights
   const auto wInv = hn::Xor(w, hn::Set(d16, 0x00FF));
   const auto hiByte = hn::Set(d16, 0xFF00);
   const auto s16 = hn::BitCast(d16, s), dst16 = hn::BitCast(d16, d);
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#if TBT_AVX512_TARGET
   const auto products = [&](decltype(s16) v, decltype(w) weight) {
     return hn::OrAnd(hn::MulHigh(hn::ShiftLeft<8>(v), weight), hn::Mul(hn::ShiftRight<8>(v), weight), hiByte);
   };

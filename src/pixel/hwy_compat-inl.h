@@ -2,6 +2,13 @@
 // an upgrade touches only this file. x86 targets use the instruction itself;
 // the portable target composes it from operations Highway has.
 // Include inside a per-target compilation (after hwy/highway.h).
+
+// Whether the target being compiled has AVX-512's masks and ternary logic.
+// Evaluated where it is used, so one definition serves every target.
+#ifndef TBT_AVX512_TARGET
+#define TBT_AVX512_TARGET (HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL)
+#endif
+
 #if defined(TBT_HWY_COMPAT_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef TBT_HWY_COMPAT_INL_H_
 #undef TBT_HWY_COMPAT_INL_H_
@@ -15,7 +22,7 @@ HWY_BEFORE_NAMESPACE();
 namespace tbt::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#if TBT_AVX512_TARGET
 #define TBT_X86_OP(name) _mm512_##name
 #elif HWY_TARGET == HWY_AVX2
 #define TBT_X86_OP(name) _mm256_##name
@@ -81,7 +88,7 @@ HWY_INLINE hn::Vec<DI8> PackBlocksI16(DI8 di8, VI16 lo, VI16 hi) {
 template <class V>
 HWY_INLINE bool NoLaneHasBits(V v, V bits) {
   const hn::DFromV<V> dv;
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#if TBT_AVX512_TARGET
   return hn::AllFalse(dv, hn::TestBit(v, bits));
 #else
   return hn::AllTrue(dv, hn::Eq(hn::And(v, bits), hn::Zero(dv)));
@@ -94,7 +101,7 @@ HWY_INLINE bool NoLaneHasBits(V v, V bits) {
 template <class V>
 HWY_INLINE V MergeWhereLaneHasBits(V v, V bits, V d, V keep, V value) {
   const hn::DFromV<V> dv;
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#if TBT_AVX512_TARGET
   // Truth table of (d, keep, value) -> keep ? d : value.
   return V{_mm512_mask_ternarylogic_epi32(d.raw, hn::TestBit(v, bits).raw, keep.raw, value.raw, 0xE2)};
 #else

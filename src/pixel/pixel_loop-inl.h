@@ -12,6 +12,7 @@
 
 #include "hwy/highway.h"
 #include "pixel/clip.h"
+#include "pixel/hwy_compat-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace tbt::HWY_NAMESPACE {
@@ -109,7 +110,7 @@ HWY_INLINE void BlendRows(const PixelRows& r, const Op& op) {
 // With AVX-512's masked loads and stores the destination is never read.
 template <class Show>
 HWY_INLINE void CopyRowsWhere(const PixelRows& r, const Show& show) {
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#if TBT_AVX512_TARGET
   ForEachRow(r, [&](const uint8_t* src, uint8_t* dst, size_t width) {
     const PixelTag d;
     const size_t n = hn::Lanes(d);
