@@ -36,7 +36,7 @@ packages=(
   libtbb-dev libtbb12 libtbbmalloc2 libtbbbind-2-5
   libpng-dev libpng16-16
   libgtest-dev libgmock-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libvalijson-dev
   libmpfr-dev libmpfr6 libgmp-dev libgmp10 libgmpxx4ldbl
   libcairo2-dev libcairo2
 )

@@ -13,7 +13,7 @@ packages=(
   xvfb xauth libxcb1-dev xdotool xclip x11-apps netpbm
   clang-14 libclang-rt-14-dev
   python3
-  libmpfr-dev
+  libmpfr-dev libvalijson-dev
   g++-aarch64-linux-gnu qemu-user
 )
 

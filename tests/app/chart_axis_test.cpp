@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace tbt {
 namespace {
@@ -79,6 +80,19 @@ TEST(ChartAxis, LogTicksArePowersOfTenFromBelowTheShortestBar) {
     EXPECT_GT(axis.End, c.Longest);
     EXPECT_LE(axis.End, c.Longest * 1.15);
     EXPECT_LE(axis.Ticks.size(), 8u);
+  }
+}
+
+// Rates too small to draw, or not finite, leave an axis of a few finite
+// ticks: a denormal rate once made the linear step 0 and its tick loop endless.
+TEST(ChartAxis, RatesTooSmallOrNotFiniteStillGiveAFewTicks) {
+  for (const double rate : {1e-323, 0.0, -5.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    SCOPED_TRACE(rate);
+    for (const ChartAxis& axis : {LinearAxis(rate), LogAxis(rate, rate), LogAxis(1e-323, 4e18)}) {
+      EXPECT_GE(axis.Ticks.size(), 1u);
+      EXPECT_LE(axis.Ticks.size(), 8u);
+      EXPECT_TRUE(std::isfinite(axis.Start) && std::isfinite(axis.End) && axis.Start < axis.End);
+    }
   }
 }
 

@@ -82,7 +82,11 @@ TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
   EXPECT_TRUE(Contains(lines, "Compared with before.json: geometric mean of the ratios 1.014x"));
   EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
   // Every table line has as many cells as the header.
-  const auto cells = [](const std::string& l) { return std::count(l.begin(), l.end(), '|') - std::count(l.begin(), l.end(), '\\'); };
+  const auto cells = [](const std::string& l) {
+    int count = 0;
+    for (size_t i = 0; i < l.size(); ++i) count += l[i] == '|' && (i == 0 || l[i - 1] != '\\');
+    return count;
+  };
   for (const std::string& l : lines) {
     if (l.rfind("|", 0) == 0) {
       EXPECT_EQ(cells(lines[4]), cells(l)) << l;
@@ -177,6 +181,42 @@ TEST(ResultsOutput, TableFormatPicksTheTables) {
   EXPECT_EQ("the plain table\nas rendered\n", FormatResults(results, nullptr, ResultFormat::Table, false));
   const Comparison c = Compare(results, results, "same.json");
   EXPECT_TRUE(Contains(Lines(FormatResults(results, &c, ResultFormat::Table, false)), "| Compared with same.json"));
+}
+
+}  // namespace
+}  // namespace tbt
+
+namespace tbt {
+namespace {
+
+// Names from a saved result reach spreadsheets and rendered Markdown: a
+// cell a spreadsheet would evaluate is quoted and starts with ', and
+// Markdown shows HTML and link syntax as text.
+TEST(ResultFormats, NamesCannotBecomeFormulasLinksOrMarkup) {
+  const struct {
+    std::string name, csvCell, markdownCell;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")", "=HYPERLINK(&quot;http://x&quot;)"},
+      {"+1", "'+1", "+1"},
+      {"-2+3", "'-2+3", "-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
+      {"<script>alert(1)</script>", "<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"<img src=x onerror=alert(1)>", "<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+      {"[x](javascript:alert(1))", "[x](javascript:alert(1))", "\\[x\\](javascript:alert(1))"},
+      {"a|b `c` *d*", "a|b `c` *d*", "a\\|b \\`c\\` \\*d\\*"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResultSet results = ReadResultsFile(kBefore);
+    results.Runs[0].Rows[0].Row.Routine = c.name;
+    const std::vector<std::string> csv = Lines(ResultsToCsv(results));
+    EXPECT_EQ(c.csvCell, CsvFields(csv.at(1)).at(3));
+    if (c.csvCell[0] == '\'') {
+      EXPECT_NE(std::string::npos, csv.at(1).find(",\"'")) << csv.at(1);
+    }
+    const std::string markdown = ResultsToMarkdown(results, nullptr);
+    EXPECT_NE(std::string::npos, markdown.find("| " + c.markdownCell + " |")) << markdown;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "app/cli/result_json.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <set>
 
 #include "platform/errors.h"
 
@@ -8,6 +12,7 @@ namespace tbt {
 namespace {
 
 const std::string kAfter = std::string(TBT_TEST_DATA_DIR) + "result_after.json";
+const std::string kSchema = TBT_RESULT_SCHEMA;
 
 // Every field written is read back as it was.
 TEST(ResultJson, ResultsReadBackAsWritten) {
@@ -39,30 +44,46 @@ TEST(ResultJson, ResultsReadBackAsWritten) {
   EXPECT_EQ(1u, back.Warnings.size());
 }
 
-// What is wrong is named together with the file.
-TEST(ResultJson, AnythingElseIsRefusedWithItsSource) {
+// What is wrong is named together with the file, by the path of the value
+// that breaks the schema's rules, with a short excerpt of that value.
+TEST(ResultJson, AnythingElseIsRefusedWithItsSourceAndField) {
   const std::string good = ResultsToJson(ReadResultsFile(kAfter));
   const auto replaced = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
     return text;
   };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string huge(10 << 20, 'x');
   const struct {
     std::string text, says;
   } cases[] = {
       {"{", "parse error"},
-      {"[]", ""},
+      {"[]", "not a tbtbench-result"},
       {replaced("tbtbench-result", "other"), "not a tbtbench-result"},
       {replaced("\"format_version\": 1", "\"format_version\": 2"), "version 1"},
-      {replaced("\"cores\"", "\"kernels\""), "cores"},
-      {replaced("\"width\": 256", "\"width\": \"wide\""), "number"},
-      {replaced("\"checksum\": \"00000000000000a1\"", "\"checksum\": \"xyz\""),
-       "runs[0].rows[0].checksum must be 16 hexadecimal digits"},
-      {replaced("\"fps\": 125000.0", "\"fps\": -125000.0"), "runs[0].rows[0].fps must be at least 0"},
-      {replaced("\"seconds_median\": 0.016", "\"seconds_median\": -1"), "seconds_median must be at least 0"},
-      {replaced("\"cores\": 4", "\"cores\": 0"), "context.cores must be a whole number of at least 1"},
-      {replaced("\"seed\": 7", "\"seed\": -1"), "context.seed must be a whole number of at least 0"},
-      {replaced("\"runs\": [", "\"runs\": [], \"unused\": ["), "runs must be a list of at least 1"},
+      {replaced("\"cores\"", "\"kernels\""), "context: "},
+      {replaced("\"width\": 256", "\"width\": \"wide\""), "runs[0].rows[0].width: "},
+      {replaced("\"checksum\": \"00000000000000a1\"", "\"checksum\": \"xyz\""), "runs[0].rows[0].checksum: "},
+      {replaced("\"fps\": 125000.0", "\"fps\": -125000.0"), "runs[0].rows[0].fps: "},
+      {replaced("\"seconds_median\": 0.016", "\"seconds_median\": -1"), "runs[0].rows[0].seconds_median: "},
+      {replaced("\"cores\": 4", "\"cores\": 0"), "context.cores: "},
+      {replaced("\"seed\": 7", "\"seed\": -1"), "context.seed: "},
+      {replaced("\"runs\": [", "\"runs\": [], \"unused\": ["), "runs: "},
+      // The schema's own rules, enforced on read.
+      {replaced("\"tool\": \"tbtbench\"", "\"tool\": \"other\""), "context.tool: "},
+      {replaced("\"version\": \"", "\"version\": \"v"), "context.version: "},
+      {replaced("\"date\": \"", "\"date\": \"yesterday "), "context.date: "},
+      {replaced("\"tool\": ", "\"extra\": 1, \"tool\": "), "extra"},
+      {replaced("\"checksums_agree\": true", "\"checksums_agree\": \"yes\""), "runs[0].rows[0].checksums_agree: "},
+      // Values no run can produce, which would overflow what is computed from them.
+      {replaced("\"fps\": 125000.0", "\"fps\": 1e308"), "runs[0].rows[0].fps: "},
+      {replaced("\"width\": 256", "\"width\": 2147483647"), "runs[0].rows[0].width: "},
+      {replaced("\"pixels\": 65536", "\"pixels\": 1e19"), "runs[0].rows[0].pixels: "},
+      {replaced("\"seconds_median\": 0.016", "\"seconds_median\": 1e300"), "runs[0].rows[0].seconds_median: "},
+      // Crafted shapes: nesting that would exhaust the stack, a value too big to repeat.
+      {replaced("\"tool\": \"tbtbench\"", "\"tool\": " + deep), "nested deeper than"},
+      {replaced("\"cores\": 4", "\"cores\": \"" + huge + "\""), "context.cores: "},
   };
   for (const auto& c : cases) {
     try {
@@ -72,9 +93,22 @@ TEST(ResultJson, AnythingElseIsRefusedWithItsSource) {
       const std::string message = e.what();
       EXPECT_EQ(0u, message.find("Not a benchmark result: saved.json: ")) << message;
       EXPECT_NE(std::string::npos, message.find(c.says)) << message;
+      EXPECT_LT(message.size(), 400u) << c.says;
     }
   }
   EXPECT_THROW(ReadResultsFile("/nonexistent/result.json"), EFOpenError);
+}
+
+// The writer and the reader share one table of fields: it names exactly
+// the fields the schema documents, object by object.
+TEST(ResultJson, FieldTablesNameTheSchemasFields) {
+  const nlohmann::json schema = nlohmann::json::parse(std::ifstream(kSchema));
+  for (const ResultFields& object : ResultJsonFields()) {
+    std::set<std::string> documented;
+    for (const auto& [name, rule] : schema.at(nlohmann::json::json_pointer(object.SchemaPointer)).at("properties").items())
+      documented.insert(name);
+    EXPECT_EQ(documented, std::set<std::string>(object.Names.begin(), object.Names.end())) << object.SchemaPointer;
+  }
 }
 
 // Names in a saved result reach the terminal, SVG and PNG: control

@@ -325,13 +325,13 @@ class Cli(unittest.TestCase):
 
     def test_a_saved_result_that_breaks_the_rules_is_refused_naming_the_field(self):
         good = json.loads(Path(AFTER).read_text())
-        cases = (({**good, "runs": []}, "runs must be a list of at least 1"),
-                 ({**good, "runs": [{**good["runs"][0], "rows": []}]}, "runs[0].rows must be a list of at least 1"))
+        cases = (({**good, "runs": []}, "runs: "),
+                 ({**good, "runs": [{**good["runs"][0], "rows": []}]}, "runs[0].rows: "))
         row = good["runs"][0]["rows"][0]
         for field, value in (("fps", -1), ("seconds_median", -0.5), ("fps", "fast")):
             broken = json.loads(json.dumps(good))
             broken["runs"][0]["rows"][0] = {**row, field: value}
-            cases += ((broken, f"runs[0].rows[0].{field} must be"),)
+            cases += ((broken, f"runs[0].rows[0].{field}: "),)
         for document, says in cases:
             saved = self.out / "broken-rule.json"
             saved.write_text(json.dumps(document))

@@ -1,12 +1,14 @@
-// Ctrl-C (SIGINT) or SIGTERM ends tbtbench cleanly, whether its model worker
-// is rendering or the run is measuring: no hang, status 128 + the signal,
-// and nothing from a sanitizer.
+// Ctrl-C (SIGINT), SIGTERM or SIGHUP ends tbtbench cleanly, whether its model
+// worker is rendering or the run is measuring: no hang, status 128 + the
+// signal, and nothing from a sanitizer. A second signal ends it at once.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "faults/large_sprite_assets.h"
 #include "faults/sanitizer_report.h"
@@ -41,7 +43,7 @@ class CommandLineInterrupt : public ::testing::Test {
 fs::path CommandLineInterrupt::folder_;
 
 TEST_F(CommandLineInterrupt, WhileTheWorkerRendersTheModel) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const auto command = testing::BuiltProgram(TBT_CLI, {"--progress", "--seed", "1", "--assets", folder_.string()});
     ChildProcess cli(command.Program, command.Args);
@@ -61,6 +63,23 @@ TEST_F(CommandLineInterrupt, WhileTheRunMeasures) {
   cli.Signal(SIGINT);
   ExpectCleanEnd(cli, SIGINT);
   EXPECT_EQ(std::string::npos, cli.Output().find("Total time")) << "the run was not stopped";
+}
+
+// Results written to a named pipe that nobody reads block in the write; the
+// first Ctrl-C cannot stop it there, the second ends the process at once.
+TEST_F(CommandLineInterrupt, ASecondSignalEndsABlockedWrite) {
+  const fs::path pipe = folder_ / "nobody-reads";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+  const auto command = testing::BuiltProgram(TBT_CLI, {"--input", TBT_SAVED_RESULT, "-o", pipe.string()});
+  ChildProcess cli(command.Program, command.Args);
+  std::this_thread::sleep_for(500ms);
+  cli.Signal(SIGINT);
+  std::this_thread::sleep_for(200ms);
+  cli.Signal(SIGINT);
+  const std::optional<int> status = cli.Wait(10s);
+  ASSERT_TRUE(status) << "still blocked after two signals:\n" << cli.Output();
+  EXPECT_EQ(128 + SIGINT, *status) << cli.Output();
+  fs::remove(pipe);
 }
 
 }  // namespace

@@ -14,6 +14,16 @@ constexpr std::array<const char*, 7> kUnits = {"pix/s", "Kpix/s", "Mpix/s", "Gpi
 // without a stretch of empty axis behind it.
 constexpr double kLinearOverhang = 1.04;
 constexpr double kLogOverhang = 1.1;
+// Rates below this (a pixel in some 30 years), or not finite, have no bar to
+// speak of: the axis treats them as this rate, so that its steps and powers
+// of ten stay finite and nonzero (a denormal rate once made the step 0), and
+// their bars take the minimum length beside their values.
+constexpr double kSmallestRate = 1e-9;
+
+double Drawable(double rate) { return std::isfinite(rate) && rate > kSmallestRate ? rate : kSmallestRate; }
+// The longest bar's rate; with nothing to show, an axis of one pixel per
+// second.
+double LongestDrawable(double rate) { return std::isfinite(rate) && rate > 0 ? Drawable(rate) : 1; }
 
 struct Unit {
   const char* Name;
@@ -54,7 +64,7 @@ double ChartAxis::Position(double Rate) const {
 }
 
 ChartAxis LinearAxis(double Longest) {
-  if (!(Longest > 0)) Longest = 1;  // nothing to show: an axis of one pixel per second
+  Longest = LongestDrawable(Longest);
   const Unit unit = UnitOf(Longest);
   ChartAxis axis;
   axis.Unit = unit.Name;
@@ -70,14 +80,16 @@ ChartAxis LinearAxis(double Longest) {
       break;
     }
   const int decimals = DecimalsOf(step);
-  for (int i = 0; i * step <= end * (1 + 1e-12); ++i)
+  // Six intervals and the one that rounding may add; never more.
+  for (int i = 0; i <= 7 && i * step <= end * (1 + 1e-12); ++i)
     axis.Ticks.push_back({i * step * unit.Size, i == 0 ? "0" : Fixed(i * step, decimals)});
   return axis;
 }
 
 ChartAxis LogAxis(double Shortest, double Longest) {
-  if (!(Longest > 0)) Longest = 1;
+  Longest = LongestDrawable(Longest);
   if (!(Shortest > 0) || Shortest > Longest) Shortest = Longest;
+  Shortest = Drawable(Shortest);
   const Unit unit = UnitOf(Longest);
   ChartAxis axis;
   axis.Scale = ChartScale::Log;

@@ -2,6 +2,7 @@
 
 #include "app/chart/chart_drawing.h"
 #include "app/core/image_file.h"
+#include "app/core/printable_text.h"
 #include "platform/memory_stream.h"
 
 namespace tbt {
@@ -23,8 +24,9 @@ void AddSeries(std::vector<ChartSeries>& series, const ResultSet& results, const
 BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName, const ResultSet* Baseline,
                         const std::string& BaselineName) {
   std::vector<ChartSeries> series;
-  if (Baseline) AddSeries(series, *Baseline, BaselineName);
-  AddSeries(series, Results, Baseline ? ResultsName : "");
+  // The names come from the command line and may hold any bytes.
+  if (Baseline) AddSeries(series, *Baseline, EscapedText(BaselineName));
+  AddSeries(series, Results, Baseline ? EscapedText(ResultsName) : "");
   return MakeBarChart(series);
 }
 

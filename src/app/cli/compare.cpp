@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/core/number_text.h"
+#include "app/core/printable_text.h"
 #include "report/tzr_report.h"
 
 namespace tbt {
@@ -34,7 +35,8 @@ const RowSeries* FindRow(const TargetResults* run, const RowResult& row) {
 }  // namespace
 
 Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::string& BaselineName) {
-  Comparison result{BaselineName, {}, std::nullopt};
+  // The name, as given on the command line, may hold any bytes.
+  Comparison result{EscapedText(BaselineName), {}, std::nullopt};
   double logSum = 0;
   int ratios = 0;
   for (const TargetResults& run : Now.Runs) {
@@ -58,9 +60,10 @@ Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::s
 std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const ResultSet& Baseline,
                                                const std::string& BaselineName) {
   std::vector<std::string> warnings;
+  const std::string baseline = EscapedText(BaselineName);
   const auto differs = [&](const std::string& what, const std::string& here, const std::string& there) {
     if (here != there)
-      warnings.push_back("compared with " + BaselineName + ", which differs in " + what + ": " + here + " here, " +
+      warnings.push_back("compared with " + baseline + ", which differs in " + what + ": " + here + " here, " +
                          there + " there");
   };
   const RunContext &now = Now.Context, &old = Baseline.Context;
@@ -81,7 +84,7 @@ std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const Resul
   std::string files;
   for (const std::string& file : assets) files += (files.empty() ? "" : ", ") + file;
   if (!files.empty())
-    warnings.push_back("compared with " + BaselineName + ", whose asset files differ: " + files);
+    warnings.push_back("compared with " + baseline + ", whose asset files differ: " + files);
   for (const TargetResults& run : Now.Runs) {
     const TargetResults* old = BaselineFor(Baseline, run);
     if (old && old->Target != run.Target) differs("instruction set", run.Target, old->Target);

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "platform/thread.h"
 
@@ -13,6 +14,9 @@ sigset_t Watched() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  // A closed terminal asks the run to stop as SIGTERM does, so that its
+  // temporary files are removed rather than left behind.
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
@@ -33,12 +37,18 @@ InterruptWatch::~InterruptWatch() {
 
 void InterruptWatch::Watch() {
   const sigset_t set = Watched();
-  int signal = 0;
-  while (sigwait(&set, &signal) != 0) {
+  bool asked = false;
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&set, &signal) != 0) continue;
+    if (stopping_) return;
+    // A second signal, while the first one's stop is still under way (a
+    // write blocked on a pipe nobody reads, say), ends the process at once.
+    if (asked) _exit(128 + signal);
+    asked = true;
+    RequestInterruption(signal);
+    ShutdownThreads();
   }
-  if (stopping_) return;
-  RequestInterruption(signal);
-  ShutdownThreads();
 }
 
 int InterruptWatch::ExitStatus(int Status) {

@@ -1,4 +1,4 @@
-// Ctrl-C (SIGINT) and SIGTERM end tbtbench cleanly: the worker is released,
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP end tbtbench cleanly: the worker is released,
 // the run stops at its next clock reading, everything is destroyed in order,
 // and the exit status is 128 + the signal's number.
 #pragma once
@@ -12,12 +12,13 @@
 
 namespace tbt {
 
-// Takes SIGINT and SIGTERM from construction to destruction. Make it before
+// Takes SIGINT, SIGTERM and SIGHUP from construction to destruction. Make it before
 // any other thread starts: the signals are blocked in every thread and taken
 // by a watcher thread, never by an asynchronous handler. On a signal the
 // watcher records it (RequestInterruption) and releases the model's worker
 // (ShutdownThreads), which ends any wait for it, and leaves the main thread
-// to stop at its next check.
+// to stop at its next check. A second signal ends the process at once,
+// with the same status, for a stop that does not come.
 class InterruptWatch {
  public:
   InterruptWatch();

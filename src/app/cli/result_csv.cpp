@@ -2,15 +2,22 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "app/core/work_checksum.h"
 
 namespace tbt {
 namespace {
 
+// A text cell as RFC 4180 writes it, quoted where it holds a separator, a
+// quote or a line break. A cell that a spreadsheet would take for a formula
+// (it starts with =, +, -, @, a tab or a carriage return) gets a leading '
+// and quotes, as spreadsheet-safe CSV writers do, so that opening the file
+// never runs what a saved result's names hold.
 std::string Quoted(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
+  const bool formula = !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
+  if (!formula && field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = formula ? "\"'" : "\"";
   for (const char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
 }

@@ -1,10 +1,17 @@
 #include "app/cli/result_json.h"
 
 #include <nlohmann/json.hpp>
+#include <valijson/adapters/nlohmann_json_adapter.hpp>
+#include <valijson/schema.hpp>
+#include <valijson/schema_parser.hpp>
+#include <valijson/validator.hpp>
 
-#include <limits>
-#include <type_traits>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
+#include "app/cli/result_schema.h"
+#include "app/core/printable_text.h"
 #include "app/core/work_checksum.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
@@ -12,248 +19,404 @@
 namespace tbt {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;  // written: fields in the order of their table
+using ReadJson = nlohmann::json;      // read: what the schema's validator walks
 
 constexpr const char* kFormatName = "tbtbench-result";
 constexpr int kFormatVersion = 1;
 
-template <class T>
-Json OrNull(const std::optional<T>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
-Json ContextJson(const RunContext& c) {
-  Json caches = Json::array();
-  for (const CacheSize& cache : c.Caches) caches.push_back({{"level", cache.Level}, {"type", cache.Type}, {"bytes", cache.Bytes}});
-  Json assets = Json::array();
-  for (const AssetChecksum& a : c.Assets)
-    assets.push_back({{"file", a.File}, {"fnv1a64", a.Checksum ? Json(ChecksumText(*a.Checksum)) : Json(nullptr)}});
-  return {{"tool", c.Tool},
-          {"version", c.Version},
-          {"build_type", c.BuildType},
-          {"compiler", c.Compiler},
-          {"instruction_sets", c.InstructionSets},
-          {"processor", c.Processor},
-          {"cores", c.Cores},
-          {"caches", caches},
-          {"operating_system", c.OperatingSystem},
-          {"date", c.Date},
-          {"seed", c.Seed},
-          {"assets", assets},
-          {"repeat", c.Repeat},
-          {"load_average", OrNull(c.LoadAverage)},
-          {"pinned_cpu", OrNull(c.PinnedCpu)},
-          {"tsc_hz", OrNull(c.TscHz)}};
-}
-
-Json RowJson(const RowSeries& s, std::optional<double> tscHz) {
-  const RowResult& r = s.Row;
-  Json row = {{"test", r.Test},
-              {"routine", r.Routine},
-              {"width", r.Width},
-              {"height", r.Height},
-              {"pixels", r.Pixels},
-              {"count", r.Count},
-              {"seconds", s.Seconds},
-              {"seconds_median", r.Seconds},
-              {"seconds_min", s.MinSeconds()},
-              {"seconds_max", s.MaxSeconds()},
-              {"fps", r.Fps},
-              {"pixels_per_second", s.PixelsPerSecond()},
-              {"checksum", ChecksumText(r.Checksum)},
-              {"checksums_agree", s.ChecksumsAgree}};
-  if (const std::optional<double> fraction = s.FractionOfLimit()) {
-    row["limit_pixels_per_second"] = r.LimitPixelsPerSecond;
-    row["fraction_of_limit"] = *fraction;
-  }
-  if (const std::optional<double> cycles = s.ReferenceCyclesPerPixel(tscHz))
-    row["reference_cycles_per_pixel"] = *cycles;
-  if (s.Frames)
-    row["frame_seconds"] = {{"p50", s.Frames->P50}, {"p95", s.Frames->P95}, {"p99", s.Frames->P99}, {"max", s.Frames->Max}};
-  return row;
-}
-
-Json ComparisonJson(const Comparison& c) {
-  Json rows = Json::array();
-  for (const RowComparison& r : c.Rows)
-    rows.push_back({{"isa", r.Target},
-                    {"test", r.Test},
-                    {"routine", r.Routine},
-                    {"fps_before", r.OldFps},
-                    {"fps_now", r.NewFps},
-                    {"ratio", OrNull(r.Ratio)}});
-  return {{"baseline", c.Baseline}, {"rows", rows}, {"geometric_mean", OrNull(c.GeometricMean)}};
-}
-
-// Reading a saved result: its rules (docs/tbtbench-result.schema.json) are
-// checked field by field, and a broken rule is named by the field's path.
-// Texts from the file are made safe to show: control characters become
-// '?', and a text is cut to kMaxTextBytes, so that a crafted file can
-// neither drive the terminal nor stretch a table or chart without bound.
+// Limits on what a saved result may hold before its rules are even checked:
+// no result nests deeper than 5 levels or holds a text near 4096 bytes, and
+// the limits keep every later step (the validator's recursion, its regular
+// expressions) small whatever a crafted file holds.
+constexpr int kMaxNesting = 16;
+constexpr size_t kMaxFileTextBytes = 4096;
+// Texts are cut further for showing: names reach the terminal, SVG and PNG.
 constexpr size_t kMaxTextBytes = 200;
 
-[[noreturn]] void Broken(const std::string& path, const std::string& rule, const Json& value) {
-  throw Exception(path + " " + rule + ", not " + value.dump());
+// --- Converting one value each way -----------------------------------------
+
+// The length of Text's first Bytes bytes without a character cut in two.
+size_t WholeCharacters(const std::string& text, size_t bytes) {
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return bytes;
 }
 
-std::string SafeText(const Json& value, const std::string& path) {
-  if (!value.is_string()) Broken(path, "must be a text", value);
-  std::string text = value.get<std::string>();
-  if (text.size() > kMaxTextBytes) {
-    size_t cut = kMaxTextBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-    text.resize(cut);
+// Texts from a file are made safe to show (PrintableText) and cut to
+// kMaxTextBytes at a whole character.
+std::string SafeText(const ReadJson& value) {
+  const std::string& text = value.get_ref<const std::string&>();
+  return PrintableText(std::string_view(text).substr(0, WholeCharacters(text, std::min(text.size(), kMaxTextBytes))));
+}
+
+Json ToJson(const std::string& v) { return v; }
+Json ToJson(int32_t v) { return v; }
+Json ToJson(int64_t v) { return v; }
+Json ToJson(uint64_t v) { return v; }
+Json ToJson(double v) { return v; }
+Json ToJson(bool v) { return v; }
+template <class T>
+Json ToJson(const std::optional<T>& v) {
+  return v ? ToJson(*v) : Json(nullptr);
+}
+template <class T>
+Json ToJson(const std::vector<T>& list);
+
+void FromJson(const ReadJson& j, std::string& v) { v = SafeText(j); }
+template <class T>
+  requires std::is_arithmetic_v<T>
+void FromJson(const ReadJson& j, T& v) {
+  v = j.get<T>();
+}
+template <class T>
+void FromJson(const ReadJson& j, std::optional<T>& v) {
+  if (j.is_null()) {
+    v.reset();
+    return;
   }
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return text;
+  v.emplace();
+  FromJson(j, *v);
+}
+template <class T>
+void FromJson(const ReadJson& j, std::vector<T>& list);
+
+// A 64-bit checksum is kept as sixteen hexadecimal digits.
+struct Hex64 {
+  static Json Write(uint64_t v) { return ChecksumText(v); }
+  static uint64_t Read(const ReadJson& j) { return std::stoull(j.get<std::string>(), nullptr, 16); }
+};
+
+// --- The tables of fields --------------------------------------------------
+
+// One field of a record: its name in the file, how it is written (nothing:
+// left out of this record) and how it is read back (empty for a field
+// derived from others, which is only written). The writer and the reader
+// share these tables, and a test holds their names to the schema.
+template <class Record>
+struct Field {
+  const char* Name;
+  std::function<std::optional<Json>(const Record&)> Write;
+  std::function<void(const ReadJson&, Record&)> Read = {};
+};
+
+// A field that holds Get(record) as it is, read back into the same place.
+template <class Record, class Get>
+Field<Record> Stored(const char* name, Get get) {
+  return {name, [get](const Record& r) { return std::optional<Json>(ToJson(std::invoke(get, r))); },
+          [get](const ReadJson& j, Record& r) { FromJson(j, std::invoke(get, r)); }};
+}
+// A field computed from the others when written, and not read.
+template <class Record, class Compute>
+Field<Record> Derived(const char* name, Compute compute) {
+  return {name, [compute](const Record& r) { return std::optional<Json>(compute(r)); }};
 }
 
-std::string SafeText(const Json& j, const char* key, const std::string& where) { return SafeText(j.at(key), where + key); }
-
-// Calls Each (item, its path) for every item of the list at Path; a list
-// of fewer than MinItems items breaks the rules.
-template <class Each>
-void ForEachItem(const Json& list, const std::string& path, size_t minItems, Each each) {
-  if (!list.is_array() || list.size() < minItems)
-    Broken(path, "must be a list of at least " + std::to_string(minItems), list);
-  for (size_t i = 0; i < list.size(); ++i) each(list.at(i), path + "[" + std::to_string(i) + "]");
+template <class Record>
+Json WriteRecord(const Record& r, const std::vector<Field<Record>>& fields) {
+  Json out = Json::object();
+  for (const Field<Record>& f : fields)
+    if (std::optional<Json> value = f.Write(r)) out[f.Name] = std::move(*value);
+  return out;
 }
+// The schema has checked the record: a field it may leave out is one that
+// results saved before it was recorded lack.
+template <class Record>
+void ReadRecord(const ReadJson& j, Record& r, const std::vector<Field<Record>>& fields) {
+  for (const Field<Record>& f : fields)
+    if (f.Read && j.contains(f.Name)) f.Read(j.at(f.Name), r);
+}
+
+const std::vector<Field<CacheSize>>& CacheFields() {
+  static const std::vector<Field<CacheSize>> fields = {
+      Stored<CacheSize>("level", &CacheSize::Level),
+      Stored<CacheSize>("type", &CacheSize::Type),
+      Stored<CacheSize>("bytes", &CacheSize::Bytes),
+  };
+  return fields;
+}
+
+const std::vector<Field<AssetChecksum>>& AssetFields() {
+  static const std::vector<Field<AssetChecksum>> fields = {
+      Stored<AssetChecksum>("file", &AssetChecksum::File),
+      {"fnv1a64", [](const AssetChecksum& a) { return std::optional<Json>(a.Checksum ? Hex64::Write(*a.Checksum) : Json(nullptr)); },
+       [](const ReadJson& j, AssetChecksum& a) { a.Checksum = j.is_null() ? std::nullopt : std::optional(Hex64::Read(j)); }},
+  };
+  return fields;
+}
+
+Json ToJson(const CacheSize& v) { return WriteRecord(v, CacheFields()); }
+Json ToJson(const AssetChecksum& v) { return WriteRecord(v, AssetFields()); }
+void FromJson(const ReadJson& j, CacheSize& v) { ReadRecord(j, v, CacheFields()); }
+void FromJson(const ReadJson& j, AssetChecksum& v) { ReadRecord(j, v, AssetFields()); }
 
 template <class T>
-T AtLeast(const Json& value, T minimum, const std::string& path) {
-  if (!value.is_number()) Broken(path, "must be a number", value);
-  if constexpr (std::is_integral_v<T>) {
-    // nlohmann keeps whole numbers as unsigned when they are at least 0.
-    const bool fits = value.is_number_unsigned()
-                          ? value.get<uint64_t>() <= uint64_t{std::numeric_limits<T>::max()} &&
-                                value.get<uint64_t>() >= static_cast<uint64_t>(minimum)
-                          : value.is_number_integer() && value.get<int64_t>() >= static_cast<int64_t>(minimum);
-    if (!fits) Broken(path, "must be a whole number of at least " + std::to_string(minimum), value);
-  } else if (!(value.get<T>() >= minimum)) {
-    Broken(path, "must be at least " + std::to_string(static_cast<int64_t>(minimum)), value);
-  }
-  return value.get<T>();
+Json ToJson(const std::vector<T>& list) {
+  Json out = Json::array();
+  for (const T& item : list) out.push_back(ToJson(item));
+  return out;
 }
-
 template <class T>
-T AtLeast(const Json& j, const char* key, T minimum, const std::string& where) {
-  return AtLeast<T>(j.at(key), minimum, where + key);
+void FromJson(const ReadJson& j, std::vector<T>& list) {
+  list.clear();
+  for (const ReadJson& item : j) FromJson(item, list.emplace_back());
 }
 
-template <class T>
-std::optional<T> Optional(const Json& j, const char* key, T minimum, const std::string& where) {
-  const Json& value = j.at(key);
-  return value.is_null() ? std::nullopt : std::optional<T>(AtLeast<T>(value, minimum, where + key));
+const std::vector<Field<RunContext>>& ContextFields() {
+  using C = RunContext;
+  static const std::vector<Field<C>> fields = {
+      Stored<C>("tool", &C::Tool),
+      Stored<C>("version", &C::Version),
+      Stored<C>("build_type", &C::BuildType),
+      Stored<C>("compiler", &C::Compiler),
+      Stored<C>("instruction_sets", &C::InstructionSets),
+      Stored<C>("processor", &C::Processor),
+      Stored<C>("cores", &C::Cores),
+      Stored<C>("caches", &C::Caches),
+      Stored<C>("operating_system", &C::OperatingSystem),
+      Stored<C>("date", &C::Date),
+      Stored<C>("seed", &C::Seed),
+      Stored<C>("assets", &C::Assets),
+      Stored<C>("repeat", &C::Repeat),
+      Stored<C>("load_average", &C::LoadAverage),
+      Stored<C>("pinned_cpu", &C::PinnedCpu),
+      Stored<C>("tsc_hz", &C::TscHz),
+  };
+  return fields;
 }
 
-// Sixteen lower-case hexadecimal digits.
-uint64_t Hex64(const Json& value, const std::string& path) {
-  const std::string text = value.is_string() ? value.get<std::string>() : "";
-  if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos)
-    Broken(path, "must be 16 hexadecimal digits", value);
-  return std::stoull(text, nullptr, 16);
+const std::vector<Field<FramePercentiles>>& FrameFields() {
+  using F = FramePercentiles;
+  static const std::vector<Field<F>> fields = {
+      Stored<F>("p50", &F::P50),
+      Stored<F>("p95", &F::P95),
+      Stored<F>("p99", &F::P99),
+      Stored<F>("max", &F::Max),
+  };
+  return fields;
 }
 
-RunContext ContextFrom(const Json& j) {
-  const std::string at = "context.";
-  RunContext c;
-  c.Tool = SafeText(j, "tool", at);
-  c.Version = SafeText(j, "version", at);
-  c.BuildType = SafeText(j, "build_type", at);
-  c.Compiler = SafeText(j, "compiler", at);
-  ForEachItem(j.at("instruction_sets"), at + "instruction_sets", 1,
-              [&](const Json& set, const std::string& path) { c.InstructionSets.push_back(SafeText(set, path)); });
-  c.Processor = SafeText(j, "processor", at);
-  c.Cores = AtLeast<int32_t>(j, "cores", 1, at);
-  ForEachItem(j.at("caches"), at + "caches", 0, [&](const Json& cache, const std::string& path) {
-    const std::string where = path + ".";
-    c.Caches.push_back({AtLeast<int32_t>(cache, "level", 1, where), SafeText(cache, "type", where),
-                        AtLeast<int64_t>(cache, "bytes", 1, where)});
-  });
-  c.OperatingSystem = SafeText(j, "operating_system", at);
-  c.Date = SafeText(j, "date", at);
-  c.Seed = AtLeast<uint64_t>(j, "seed", 0, at);
-  ForEachItem(j.at("assets"), at + "assets", 0, [&](const Json& a, const std::string& path) {
-    const Json& sum = a.at("fnv1a64");
-    c.Assets.push_back({SafeText(a, "file", path + "."),
-                        sum.is_null() ? std::nullopt : std::optional<uint64_t>(Hex64(sum, path + ".fnv1a64"))});
-  });
-  c.Repeat = AtLeast<int32_t>(j, "repeat", 0, at);
-  c.LoadAverage = Optional<double>(j, "load_average", 0, at);
-  // Results saved before these were recorded lack them.
-  if (j.contains("pinned_cpu")) c.PinnedCpu = Optional<int32_t>(j, "pinned_cpu", 0, at);
-  if (j.contains("tsc_hz")) c.TscHz = Optional<double>(j, "tsc_hz", 0, at);
-  return c;
+// A row's fields; the time-stamp counter's rate turns its rate into
+// reference cycles per pixel.
+std::vector<Field<RowSeries>> RowFields(std::optional<double> tscHz) {
+  using S = RowSeries;
+  const auto row = [](auto member) { return [member](auto& s) -> auto& { return s.Row.*member; }; };
+  return {
+      Stored<S>("test", row(&RowResult::Test)),
+      Stored<S>("routine", row(&RowResult::Routine)),
+      Stored<S>("width", row(&RowResult::Width)),
+      Stored<S>("height", row(&RowResult::Height)),
+      Stored<S>("pixels", row(&RowResult::Pixels)),
+      Stored<S>("count", row(&RowResult::Count)),
+      Stored<S>("seconds", &S::Seconds),
+      Stored<S>("seconds_median", row(&RowResult::Seconds)),
+      Derived<S>("seconds_min", [](const S& s) { return s.MinSeconds(); }),
+      Derived<S>("seconds_max", [](const S& s) { return s.MaxSeconds(); }),
+      Stored<S>("fps", row(&RowResult::Fps)),
+      Derived<S>("pixels_per_second", [](const S& s) { return s.PixelsPerSecond(); }),
+      // The limit is written where the row's fraction of it is known.
+      {"limit_pixels_per_second",
+       [](const S& s) { return s.FractionOfLimit() ? std::optional<Json>(s.Row.LimitPixelsPerSecond) : std::nullopt; },
+       [](const ReadJson& j, S& s) { s.Row.LimitPixelsPerSecond = j.get<double>(); }},
+      {"fraction_of_limit", [](const S& s) { return s.FractionOfLimit() ? std::optional<Json>(*s.FractionOfLimit()) : std::nullopt; }},
+      {"reference_cycles_per_pixel", [tscHz](const S& s) {
+         const std::optional<double> cycles = s.ReferenceCyclesPerPixel(tscHz);
+         return cycles ? std::optional<Json>(*cycles) : std::nullopt;
+       }},
+      {"checksum", [](const S& s) { return std::optional<Json>(Hex64::Write(s.Row.Checksum)); },
+       [](const ReadJson& j, S& s) { s.Row.Checksum = Hex64::Read(j); }},
+      Stored<S>("checksums_agree", &S::ChecksumsAgree),
+      {"frame_seconds",
+       [](const S& s) { return s.Frames ? std::optional<Json>(WriteRecord(*s.Frames, FrameFields())) : std::nullopt; },
+       [](const ReadJson& j, S& s) { ReadRecord(j, s.Frames.emplace(), FrameFields()); }},
+  };
 }
 
-RowSeries RowFrom(const Json& j, const std::string& at) {
-  RowSeries s;
-  RowResult& r = s.Row;
-  r.Test = SafeText(j, "test", at);
-  r.Routine = SafeText(j, "routine", at);
-  r.Width = AtLeast<int32_t>(j, "width", 0, at);
-  r.Height = AtLeast<int32_t>(j, "height", 0, at);
-  r.Pixels = AtLeast<int64_t>(j, "pixels", 0, at);
-  r.Count = AtLeast<int32_t>(j, "count", 0, at);
-  ForEachItem(j.at("seconds"), at + "seconds", 1, [&](const Json& seconds, const std::string& path) {
-    s.Seconds.push_back(AtLeast<double>(seconds, 0, path));
-  });
-  r.Seconds = AtLeast<double>(j, "seconds_median", 0, at);
-  r.Fps = AtLeast<double>(j, "fps", 0, at);
-  r.Checksum = Hex64(j.at("checksum"), at + "checksum");
-  s.ChecksumsAgree = j.at("checksums_agree").get<bool>();
-  // The fraction is derived from the limit and the rates.
-  if (j.contains("limit_pixels_per_second"))
-    r.LimitPixelsPerSecond = AtLeast<double>(j["limit_pixels_per_second"], 0, at + "limit_pixels_per_second");
-  if (j.contains("frame_seconds")) {
-    const Json& f = j["frame_seconds"];
-    const std::string where = at + "frame_seconds.";
-    s.Frames = FramePercentiles{AtLeast<double>(f, "p50", 0, where), AtLeast<double>(f, "p95", 0, where),
-                                AtLeast<double>(f, "p99", 0, where), AtLeast<double>(f, "max", 0, where)};
+std::vector<Field<TargetResults>> RunFields(std::optional<double> tscHz) {
+  using T = TargetResults;
+  const std::vector<Field<RowSeries>> rowFields = RowFields(tscHz);
+  return {
+      Stored<T>("isa", &T::Target),
+      // Results saved before threads were measured lack it: they ran on one.
+      Stored<T>("threads", &T::Threads),
+      {"rows",
+       [rowFields](const T& t) {
+         Json rows = Json::array();
+         for (const RowSeries& s : t.Rows) rows.push_back(WriteRecord(s, rowFields));
+         return std::optional<Json>(std::move(rows));
+       },
+       [rowFields](const ReadJson& j, T& t) {
+         for (const ReadJson& row : j) ReadRecord(row, t.Rows.emplace_back(), rowFields);
+       }},
+  };
+}
+
+const std::vector<Field<RowComparison>>& ComparisonRowFields() {
+  using R = RowComparison;
+  static const std::vector<Field<R>> fields = {
+      Derived<R>("isa", [](const R& r) { return r.Target; }),
+      Derived<R>("test", [](const R& r) { return r.Test; }),
+      Derived<R>("routine", [](const R& r) { return r.Routine; }),
+      Derived<R>("fps_before", [](const R& r) { return r.OldFps; }),
+      Derived<R>("fps_now", [](const R& r) { return r.NewFps; }),
+      Derived<R>("ratio", [](const R& r) { return ToJson(r.Ratio); }),
+  };
+  return fields;
+}
+
+const std::vector<Field<Comparison>>& ComparisonFields() {
+  using C = Comparison;
+  static const std::vector<Field<C>> fields = {
+      Derived<C>("baseline", [](const C& c) { return c.Baseline; }),
+      Derived<C>("rows",
+                 [](const C& c) {
+                   Json rows = Json::array();
+                   for (const RowComparison& r : c.Rows) rows.push_back(WriteRecord(r, ComparisonRowFields()));
+                   return rows;
+                 }),
+      Derived<C>("geometric_mean", [](const C& c) { return ToJson(c.GeometricMean); }),
+  };
+  return fields;
+}
+
+// The whole document: a result, and the comparison written with it.
+struct Document {
+  ResultSet Results;
+  const Comparison* Against = nullptr;
+};
+
+std::vector<Field<Document>> DocumentFields(std::optional<double> tscHz) {
+  using D = Document;
+  const std::vector<Field<TargetResults>> runFields = RunFields(tscHz);
+  return {
+      Derived<D>("format", [](const D&) { return kFormatName; }),
+      Derived<D>("format_version", [](const D&) { return kFormatVersion; }),
+      {"context", [](const D& d) { return std::optional<Json>(WriteRecord(d.Results.Context, ContextFields())); },
+       [](const ReadJson& j, D& d) { ReadRecord(j, d.Results.Context, ContextFields()); }},
+      {"runs",
+       [runFields](const D& d) {
+         Json runs = Json::array();
+         for (const TargetResults& run : d.Results.Runs) runs.push_back(WriteRecord(run, runFields));
+         return std::optional<Json>(std::move(runs));
+       },
+       [runFields](const ReadJson& j, D& d) {
+         for (const ReadJson& run : j) ReadRecord(run, d.Results.Runs.emplace_back(), runFields);
+       }},
+      Stored<D>("warnings", [](auto& d) -> auto& { return d.Results.Warnings; }),
+      {"comparison", [](const D& d) {
+         return d.Against ? std::optional<Json>(WriteRecord(*d.Against, ComparisonFields())) : std::nullopt;
+       }},
+  };
+}
+
+template <class Record>
+std::vector<std::string> NamesOf(const std::vector<Field<Record>>& fields) {
+  std::vector<std::string> names;
+  for (const Field<Record>& f : fields) names.push_back(f.Name);
+  return names;
+}
+
+// --- Checking a saved result against its rules -----------------------------
+
+// A short, printable excerpt of a value for a message: a text's first
+// characters, a number as it is, a list or object by its size.
+std::string Excerpt(const ReadJson& value) {
+  constexpr size_t kShown = 40;
+  if (value.is_array()) return "a list of " + std::to_string(value.size()) + " items";
+  if (value.is_object()) return "an object of " + std::to_string(value.size()) + " fields";
+  if (!value.is_string()) return value.dump();
+  const std::string& text = value.get_ref<const std::string&>();
+  const bool cut = text.size() > kShown;
+  return ReadJson(cut ? text.substr(0, kShown) : text).dump(-1, ' ', true, ReadJson::error_handler_t::replace) +
+         (cut ? "... (" + std::to_string(text.size()) + " bytes)" : "");
+}
+
+// A value's path as "runs[0].rows[2].fps" from the validator's path
+// ("<root>", "[runs]", "[0]", ...), walking the document to tell list
+// indices from field names; Found is the value at the path.
+std::string PathOf(const std::vector<std::string>& context, const ReadJson& doc, const ReadJson** found) {
+  std::string path;
+  const ReadJson* at = &doc;
+  for (size_t i = 1; i < context.size(); ++i) {
+    const std::string part = context[i].substr(1, context[i].size() - 2);
+    if (at->is_array()) {
+      path += "[" + part + "]";
+      at = &at->at(std::stoul(part));
+    } else {
+      path += (path.empty() ? "" : ".") + part;
+      at = at->contains(part) ? &at->at(part) : at;
+    }
   }
-  return s;
+  *found = at;
+  return path.empty() ? "the document" : path;
+}
+
+// Cuts every text of the document to kMaxFileTextBytes, at a whole
+// character: what is shown is cut further anyway, and the validator's
+// regular expressions recurse over a text's length.
+void CutLongTexts(ReadJson& value) {
+  if (value.is_string()) {
+    std::string& text = value.get_ref<std::string&>();
+    if (text.size() > kMaxFileTextBytes) text.resize(WholeCharacters(text, kMaxFileTextBytes));
+  }
+  if (value.is_structured())
+    for (ReadJson& item : value) CutLongTexts(item);
+}
+
+// The schema, parsed once (thread-safe, on first use).
+const valijson::Schema& ResultSchema() {
+  struct Parsed {
+    valijson::Schema Rules;
+    Parsed() {
+      const ReadJson text = ReadJson::parse(kResultSchemaText);
+      valijson::adapters::NlohmannJsonAdapter adapter(text);
+      valijson::SchemaParser().populateSchema(adapter, Rules);
+    }
+  };
+  static const Parsed schema;
+  return schema.Rules;
+}
+
+// Raises an Exception naming the first value that breaks the schema's rules.
+void CheckAgainstSchema(const ReadJson& doc) {
+  valijson::Validator validator;
+  valijson::ValidationResults errors;
+  valijson::adapters::NlohmannJsonAdapter adapter(doc);
+  if (validator.validate(ResultSchema(), adapter, &errors)) return;
+  // The innermost failure comes first; the outer ones only repeat it.
+  valijson::ValidationResults::Error first;
+  errors.popError(first);
+  const ReadJson* value = nullptr;
+  const std::string path = PathOf(first.context, doc, &value);
+  throw Exception(path + ": " + first.description + " (found " + Excerpt(*value) + ")");
+}
+
+ReadJson ParseBounded(const std::string& text) {
+  return ReadJson::parse(text, [](int depth, ReadJson::parse_event_t, ReadJson&) {
+    if (depth > kMaxNesting) throw Exception("values nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    return true;
+  });
 }
 
 }  // namespace
 
 std::string ResultsToJson(const ResultSet& Results, const Comparison* Against) {
-  Json runs = Json::array();
-  for (const TargetResults& run : Results.Runs) {
-    Json rows = Json::array();
-    for (const RowSeries& row : run.Rows) rows.push_back(RowJson(row, Results.Context.TscHz));
-    runs.push_back({{"isa", run.Target}, {"threads", run.Threads}, {"rows", rows}});
-  }
-  Json doc = {{"format", kFormatName},
-              {"format_version", kFormatVersion},
-              {"context", ContextJson(Results.Context)},
-              {"runs", runs},
-              {"warnings", Results.Warnings}};
-  if (Against) doc["comparison"] = ComparisonJson(*Against);
-  return doc.dump(2) + "\n";
+  const Document doc{Results, Against};
+  return WriteRecord(doc, DocumentFields(Results.Context.TscHz)).dump(2) + "\n";
 }
 
 ResultSet ResultsFromJson(const std::string& Text, const std::string& Source) {
   try {
-    const Json doc = Json::parse(Text);
-    if (doc.at("format") != kFormatName || doc.at("format_version") != kFormatVersion)
+    ReadJson doc = ParseBounded(Text);
+    if (!doc.is_object() || doc.value("format", ReadJson()) != kFormatName ||
+        doc.value("format_version", ReadJson()) != kFormatVersion)
       throw Exception("not a " + std::string(kFormatName) + " of version " + std::to_string(kFormatVersion));
-    ResultSet results;
-    results.Context = ContextFrom(doc.at("context"));
-    ForEachItem(doc.at("runs"), "runs", 1, [&](const Json& run, const std::string& path) {
-      TargetResults target{SafeText(run, "isa", path + "."), {}, {}, 1};
-      // Results saved before threads were measured ran on one.
-      if (run.contains("threads")) target.Threads = AtLeast<int32_t>(run.at("threads"), 1, path + ".threads");
-      ForEachItem(run.at("rows"), path + ".rows", 1, [&](const Json& row, const std::string& rowPath) {
-        target.Rows.push_back(RowFrom(row, rowPath + "."));
-      });
-      results.Runs.push_back(std::move(target));
-    });
-    ForEachItem(doc.at("warnings"), "warnings", 0,
-                [&](const Json& warning, const std::string& path) { results.Warnings.push_back(SafeText(warning, path)); });
-    return results;
+    CutLongTexts(doc);
+    CheckAgainstSchema(doc);
+    Document read;
+    ReadRecord(doc, read, DocumentFields(std::nullopt));
+    return std::move(read.Results);
   } catch (const std::exception& e) {
-    // nlohmann's and std::stoull's errors alike name what is wrong.
+    // nlohmann's errors name the place in the text.
     throw Exception("Not a benchmark result: " + Source + ": " + e.what());
   }
 }
@@ -262,6 +425,21 @@ ResultSet ReadResultsFile(const std::string& Path) {
   MemoryStream file;
   file.LoadFromFile(Path);
   return ResultsFromJson(std::string(reinterpret_cast<const char*>(file.Data()), static_cast<size_t>(file.Size())), Path);
+}
+
+std::vector<ResultFields> ResultJsonFields() {
+  const auto rows = RowFields(std::nullopt);
+  return {
+      {"", NamesOf(DocumentFields(std::nullopt))},
+      {"/properties/context", NamesOf(ContextFields())},
+      {"/properties/context/properties/caches/items", NamesOf(CacheFields())},
+      {"/properties/context/properties/assets/items", NamesOf(AssetFields())},
+      {"/properties/runs/items", NamesOf(RunFields(std::nullopt))},
+      {"/$defs/row", NamesOf(rows)},
+      {"/$defs/row/properties/frame_seconds", NamesOf(FrameFields())},
+      {"/properties/comparison", NamesOf(ComparisonFields())},
+      {"/properties/comparison/properties/rows/items", NamesOf(ComparisonRowFields())},
+  };
 }
 
 }  // namespace tbt

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/cli/compare.h"
 #include "app/cli/results.h"
@@ -14,8 +15,17 @@ namespace tbt {
 std::string ResultsToJson(const ResultSet& Results, const Comparison* Against = nullptr);
 
 // Raises an Exception naming Source and what is wrong when the text is not
-// a result in that layout.
+// a result in that layout: the first value that breaks the schema's rules,
+// by its path, with a short excerpt of it.
 ResultSet ResultsFromJson(const std::string& Text, const std::string& Source);
 ResultSet ReadResultsFile(const std::string& Path);
+
+// The names of the fields the writer and the reader share, for each object
+// of the layout, named by its JSON pointer in the schema.
+struct ResultFields {
+  std::string SchemaPointer;
+  std::vector<std::string> Names;
+};
+std::vector<ResultFields> ResultJsonFields();
 
 }  // namespace tbt

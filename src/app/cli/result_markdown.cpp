@@ -8,10 +8,25 @@
 namespace tbt {
 namespace {
 
-// A cell's text with the table's separator escaped.
+// A cell's or heading's text shown as it is: HTML's special characters as
+// entities and Markdown's inline markup characters escaped, so that a name
+// from a saved result can neither break the table nor become a link, an
+// image or a script where the Markdown is rendered.
 std::string Cell(const std::string& text) {
   std::string cell;
-  for (const char c : text) cell += c == '|' ? std::string("\\|") : std::string(1, c);
+  for (const char c : text) {
+    switch (c) {
+      case '<': cell += "&lt;"; break;
+      case '>': cell += "&gt;"; break;
+      case '&': cell += "&amp;"; break;
+      case '"': cell += "&quot;"; break;
+      case '\\': case '`': case '*': case '_': case '[': case ']': case '|': case '~':
+        cell += '\\';
+        cell += c;
+        break;
+      default: cell += c;
+    }
+  }
   return cell;
 }
 
@@ -35,7 +50,7 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
   const RunContext& c = Results.Context;
   std::ostringstream out;
   out << "### " << Cell(c.Tool) << " " << Cell(c.Version) << " on " << Cell(c.Processor) << "\n\n"
-      << c.Cores << " cores, " << Cell(c.OperatingSystem) << ", " << c.Date << ", seed " << c.Seed << ", "
+      << c.Cores << " cores, " << Cell(c.OperatingSystem) << ", " << Cell(c.Date) << ", seed " << c.Seed << ", "
       << (c.Repeat > 0 ? "median of " + std::to_string(c.Repeat) + " runs after a warm-up" : std::string("one run"))
       << "\n\n| ISA | Threads | Test | Routine | sec | min | max | fps | fill rate | frame ms p50 / p95 / p99 / max "
          "| checksum | streaming limit | of limit |"
