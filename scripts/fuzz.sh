@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 scripts/install-deps.sh
 cmake --preset asan >/dev/null
-cmake --build --preset asan --target fuzz_tbt_stream fuzz_texture_stream fuzz_decompress_stream assets
+cmake --build --preset asan --target fuzz_tbt_stream fuzz_texture_stream fuzz_decompress_stream fuzz_saved_result assets
 
 build=build/asan
 work="$build/fuzz"
@@ -22,7 +22,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # target:longest input. The readers get room beyond the largest asset;
 # DecompressStream keeps everything it inflates, so its inputs stay small.
-targets=(tbt_stream:65536 texture_stream:65536 decompress_stream:16384)
+# Saved results start from the test fixtures (tests/app/data).
+targets=(tbt_stream:65536 texture_stream:65536 decompress_stream:16384 saved_result:65536)
 pids=()
 for spec in "${targets[@]}"; do
   target="${spec%%:*}"
@@ -30,7 +31,7 @@ for spec in "${targets[@]}"; do
   mkdir -p "$work/corpus/$target"
   "$build/bin/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=3072 \
     -print_final_stats=1 -artifact_prefix="$work/failures/$target-" \
-    "$work/corpus/$target" "fuzz/corpus/$target" "$build/assets" 2>"$work/$target.log" &
+    "$work/corpus/$target" "fuzz/corpus/$target" "$build/assets" tests/app/data 2>"$work/$target.log" &
   pids+=($!)
 done
 echo "Fuzzing ${#targets[@]} targets side by side for ${seconds}s" >&2

@@ -1,0 +1,30 @@
+// Fuzz target: a saved result (--input, --compare) from untrusted bytes.
+// Refusing it is expected; whatever the reader accepts must be written in
+// every format and laid out as a chart on both scales without failing, and
+// its JSON must read back to the same JSON.
+#include <string>
+
+#include "app/chart/bar_chart.h"
+#include "app/cli/chart_file.h"
+#include "app/cli/result_json.h"
+#include "app/cli/results_output.h"
+#include "fuzz_input.h"
+#include "platform/errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tbt;
+  ResultSet results;
+  try {
+    results = ResultsFromJson(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
+  } catch (const Exception&) {
+    return 0;
+  }
+  const Comparison itself = Compare(results, results, "fuzz.json");
+  for (const ResultFormat format : {ResultFormat::Table, ResultFormat::Json, ResultFormat::Csv, ResultFormat::Markdown})
+    FormatResults(results, &itself, format, true);
+  const BarChart chart = ChartOfResults(results, "now", &results, "before");
+  for (const ChartScale scale : {ChartScale::Linear, ChartScale::Log}) LayOutChart(chart, scale);
+  const std::string json = ResultsToJson(results);
+  if (ResultsToJson(ResultsFromJson(json, "written")) != json) fuzz::Fail("written JSON reads back the same");
+  return 0;
+}
