@@ -1,19 +1,24 @@
 #include "app/core/bench_core.h"
 
 #include <algorithm>
+#include <chrono>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "app/core/asset_folder.h"
 #include "app/core/cpu_name.h"
+#include "app/core/game_scene.h"
+#include "app/core/image_file.h"
 #include "app/core/number_text.h"
 #include "app/core/work_checksum.h"
 #include "pixel/bands.h"
 #include "pixel/plain_blits.h"
 #include "pixel/streaming_loop.h"
 #include "pixel/tzr_bitmap.h"
+#include "platform/errors.h"
 #include "platform/random.h"
+#include "platform/thread.h"
 
 namespace tbt {
 namespace {
@@ -198,6 +203,77 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
   phase("Draw alpha", true, alpha, alpha);
   phase("Draw alpha (MMX)", true, alphaMMX, alphaMMX);
   phase("Draw alpha (+alpha_range)", true, alphaRange(0.5), alphaRange(0.7));
+}
+
+void BenchCore::LoadSpriteModel(TModelProgressEvent OnProgress) {
+  model_.OnProgress = std::move(OnProgress);
+  TZRTexture sprite;
+  sprite.LoadFromFile(assetFolder_ + kModelFile);
+  model_.LoadFromTexture(sprite);
+}
+
+bool BenchCore::WaitForModel() {
+  const auto complete = [this] { return model_.Percent == 100 && model_.Frames.Count() >= model_.FrameCount; };
+  while (!complete() && LiveThreadCount() > 0) {
+    WaitForSynchronize(std::chrono::milliseconds(100));
+    CheckSynchronize();
+  }
+  CheckSynchronize();  // a last frame handed over just before its worker ended
+  return complete();
+}
+
+void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveFrame) {
+  // Set-up, not timed.
+  AnnouncePhase("loading the assets");
+  GameScene scene(W, H);
+  scene.Load(assetFolder_);
+  int64_t frequency = 0;
+  if (!counter_.Frequency(frequency)) return;
+  AnnouncePhase("Game scene");
+  std::vector<int64_t> frameTicks;
+  frameTicks.reserve(static_cast<size_t>(std::max(NumFrames, 0)));
+
+  // Every sprite is a frame of the model: without one the scene cannot run.
+  if (NumFrames > 0 && model_.Frames.Count() == 0)
+    throw Exception("The sprite model \"" + assetFolder_ + kModelFile +
+                    "\" has no frames: the file is missing or holds no image, or its frames are still being rendered");
+  // One counter read closes each frame; the last one is the end of the run.
+  const int64_t t0 = counter_.Now();
+  int64_t frameStart = t0;
+  const BandRunner bands(Threads);
+  // The model's frames are handed over on this thread, never during a run,
+  // so the scene's table of them holds for the whole run.
+  if (NumFrames > 0) scene.UseSprites(model_);
+  for (int32_t f = 0; f < NumFrames; ++f) {
+    scene.DrawFrame(bands, f, NumFrames);
+    const int64_t now = counter_.Now();
+    frameTicks.push_back(now - frameStart);
+    frameStart = now;
+  }
+  const int64_t t1 = NumFrames > 0 ? frameStart : counter_.Now();
+
+  std::vector<double> frameSeconds;
+  for (const int64_t ticks : frameTicks) frameSeconds.push_back(Seconds(ticks, frequency));
+  AddRow({.Test = currentTest_,
+          .Routine = "Game scene",
+          .Width = W,
+          .Height = H,
+          .Count = NumFrames,
+          .Seconds = Seconds(t1 - t0, frequency),
+          .Checksum = WorkChecksum(scene.Result()),
+          .FrameSeconds = std::move(frameSeconds)});
+  if (SaveFrame) scene.Result().SaveToBitmap(frame_);
+}
+
+void BenchCore::ExportFrame(const std::string& FileName) {
+  RunGameScene(640, 480, 1, true);
+  if (IsPngName(FileName)) {
+    TBT frame;
+    frame.LoadFromBitmap(frame_);
+    SavePng(frame, FileName);
+  } else {
+    frame_.SaveToFile(FileName);
+  }
 }
 
 double BenchCore::Seconds(int64_t ticks, int64_t frequency) {

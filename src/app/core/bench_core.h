@@ -57,9 +57,6 @@ using TestSet = std::bitset<kTestCount>;
 inline constexpr size_t kGameTest = 3;
 static_assert(kTests[kGameTest].Kind == TestKind::GameScene);
 
-// Rotated sprites the game scene draws in each frame.
-inline constexpr int32_t kSceneSprites = 300;
-
 // The test's title as the table shows it, such as "Test 1: noise, 256x256,
 // x2000", from its number (Index + 1), size and count.
 std::string TestTitle(size_t Index);
