@@ -92,18 +92,17 @@ class PlanProgress final : public RunObserver {
 // plain C++ rows are the noise tests' blits only. The plain run's table
 // stays as the window shows it; repeated runs also measure the streaming
 // limit of each noise test.
-RunSettings SettingsOfRun(TestSet tests, int32_t repeat, const std::string& set, int32_t threads) {
+RunSettings SettingsOfRun(const CliOptions& o, const std::string& set, int32_t threads) {
   const bool plain = set == kPlainCppRows;
-  return {.Tests = plain ? NoiseTests(tests) : tests,
+  return {.Tests = plain ? NoiseTests(o.Tests) : o.Tests,
           .Threads = threads,
           .Blits = plain ? BlitCode::PlainCpp : BlitCode::Kernels,
-          .MeasureLimit = repeat > 0};
+          .MeasureLimit = o.Repeat > 0};
 }
 
 ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressLine& progress) {
   ResultSet results;
   results.Context = GatherContext(core.AssetFolder(), seed, o.Repeat);
-  const TestSet tests = SelectedTests(o.Only);
   std::vector<double> mhz;
   const auto sampleClock = [&mhz] {
     if (const std::optional<double> m = ProcessorMhz()) mhz.push_back(*m);
@@ -113,9 +112,9 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
   const auto tscStart = HasInvariantTsc() ? TimeStampCounter() : std::nullopt;
   const auto clockStart = std::chrono::steady_clock::now();
   results.Runs = RunPlanned(
-      {RowSets(o.Isa, tests), o.Repeat, seed, ThreadCounts(o.Threads)},
+      {RowSets(o.Isa, o.Tests), o.Repeat, seed, o.Threads},
       [&](const std::string& set, int32_t threads) {
-        core.RunAll(SettingsOfRun(tests, o.Repeat, set, threads), &planProgress);
+        core.RunAll(SettingsOfRun(o, set, threads), &planProgress);
         return SingleRun{core.Results(), core.Memo().Lines()};
       },
       [&](const std::string& set, int32_t threads, int32_t run, int32_t runs) {
@@ -157,7 +156,7 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     BenchOptions bench = o.Bench;
     if (!bench.Seed) bench.Seed = SeedFromClock();  // so that the result can name it
     BenchCore core(Clock, bench);
-    if (!o.ExportFile.empty() || SelectedTests(o.Only)[kGameTest]) LoadModel(core, progress);
+    if (!o.ExportFile.empty() || o.Tests[kGameTest]) LoadModel(core, progress);
     if (!o.ExportFile.empty()) {
       SelectTarget(Targets(o.Isa).front());
       core.ExportFrame(o.ExportFile);
