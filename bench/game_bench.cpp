@@ -46,9 +46,9 @@ void BM_GameScene(benchmark::State& state) {
     return;
   }
   BenchCore& core = scene->core;
-  core.Threads = static_cast<int32_t>(state.range(0));
+  const RunSettings settings{.Threads = static_cast<int32_t>(state.range(0))};
   for (auto _ : state) {
-    core.RunGameScene(640, 480, kFrames, false);
+    core.RunGameScene(640, 480, kFrames, false, settings);
     state.SetIterationTime(core.Results().back().Seconds);
   }
   state.counters["fps"] =

@@ -71,9 +71,9 @@ HWY_INLINE PixelVec ScaledAlphaInLowBytes(PixelVec s, hn::Vec<hn::Repartition<ui
 // shorter: per image, (even * w) >> 8 clean in the low byte of a lane beside
 // odd * w whole, whose high byte is (odd * w) >> 8; one add of the two
 // images' vectors then sums each byte without a carry (a sum is at most 254).
-// DrawAlpha went from 5.6 to 5.9 Gpix/s (bench/, BM_DrawAlpha/256/256). With
-// two instructions for that merge, as on AVX2 and SSE4, it was 7-9% slower
-// than the form below.
+// That form is faster there, and with two instructions for the merge, as on
+// AVX2 and SSE4, it is slower than the form below (bench/,
+// BM_DrawAlpha/256/256; the figures are in the README).
 HWY_INLINE PixelVec BlendSeparateShifts(PixelVec s, PixelVec d, PixelVec weights) {
   const PixelTag d32;
   const PixelVec all = hn::Set(d32, ~0u);

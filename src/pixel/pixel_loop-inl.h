@@ -98,8 +98,9 @@ HWY_INLINE void ForEachRow(const PixelRows& r, const Row& row) {
 
 // The row is inlined by force: left to itself the compiler keeps it a
 // function of its own, which reaches the blend's constants through the
-// closure on every vector (with AVX2, DrawAlphaMMX ran at 3.1 Gpix/s instead
-// of 3.8 at 256x256, and its 64-pixel sprites at 2.7 instead of 3.4).
+// closure on every vector, and the blends are slower (bench/,
+// BM_DrawAlphaMMX/256/256 and BM_SpriteDrawAlphaMMX/64 on AVX2; the figures
+// are in the README).
 template <class Op>
 HWY_INLINE void BlendRows(const PixelRows& r, const Op& op) {
   ForEachRow(r, [&](const uint8_t* src, uint8_t* dst, size_t width)

@@ -77,8 +77,6 @@ struct X87ExtendedAccess {
   }
 
   static bool IsFinite(const X87Extended& a) { return mpfr_number_p(In(a).get()) != 0; }
-  static const uint64_t& Significand(const X87Extended& a) { return a.significand_; }
-  static int64_t Exponent(const X87Extended& a) { return a.exponent_; }
   static int32_t Kind(const X87Extended& a) { return a.kind_; }
 };
 

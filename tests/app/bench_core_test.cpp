@@ -19,6 +19,14 @@ BenchOptions Seeded(uint64_t seed) {
   return options;
 }
 
+// Keeps every step a run announces, as "test / phase".
+struct PhaseLog final : RunObserver {
+  void PhaseStarting(const std::string& test, const std::string& phase) override {
+    phases.push_back(test + " / " + phase);
+  }
+  std::vector<std::string> phases;
+};
+
 std::vector<std::string> Cells(const TReportRow& row) {
   std::vector<std::string> cells;
   for (int32_t c = 0; c < row.Item.Count(); ++c) cells.push_back(row.Item.Cells.Get(c).Text);
@@ -143,8 +151,7 @@ TEST(BenchCore, WorkChecksumsAgreeForEveryThreadCount) {
     for (const int32_t threads : {1, 2, 3, 5, 8}) {
       FakeCounter counter;
       BenchCore core(counter, Seeded(11));
-      core.Threads = threads;
-      core.RunBlitTest(403, 301, 4);
+      core.RunBlitTest(403, 301, 4, {.Threads = threads});
       std::vector<uint64_t> sums;
       for (const RowResult& r : core.Results()) sums.push_back(r.Checksum);
       if (first.empty()) first = sums;
@@ -158,9 +165,9 @@ TEST(BenchCore, WorkChecksumsAgreeForEveryThreadCount) {
 TEST(BenchCore, ASubsetRunsOnlyItsTestsAndAnnouncesEachStep) {
   FakeCounter counter;
   BenchCore core(counter, Seeded(1));
-  std::vector<std::string> phases;
-  core.OnPhase = [&](const std::string& test, const std::string& phase) { phases.push_back(test + " / " + phase); };
-  core.RunAll(TestSet().set(1));
+  PhaseLog log;
+  core.RunAll({.Tests = TestSet().set(1)}, &log);
+  const std::vector<std::string>& phases = log.phases;
   const std::string title = "Test 2: noise, 512x512, x1000";
   EXPECT_EQ((std::vector<std::string>{title + " / filling the noise", title + " / Draw (transparent color)",
                                       title + " / Draw alpha", title + " / Draw alpha (MMX)",

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "pixel/bands.h"
+
 namespace tbt {
 namespace {
 
@@ -28,7 +30,7 @@ TEST(CliOptions, ValuesLandInTheirFields) {
   EXPECT_EQ(5, o.Repeat);
   EXPECT_EQ(ResultFormat::Json, o.Format);
   EXPECT_EQ("out.json", o.Output);
-  EXPECT_EQ((std::vector<std::string>{"1", "game"}), o.Only);
+  EXPECT_EQ(TestSet("1001"), o.Tests);
   EXPECT_EQ("c.svg", o.Chart);
   EXPECT_EQ(9u, o.Bench.Seed.value_or(0));
   EXPECT_TRUE(o.Verbose);
@@ -59,10 +61,50 @@ TEST(CliOptions, WhatIsRefused) {
 }
 
 TEST(CliOptions, TestsByNumberOrName) {
-  EXPECT_EQ(TestSet("1111"), SelectedTests({}));
-  EXPECT_EQ(TestSet("1001"), SelectedTests({"1", "game"}));
-  EXPECT_EQ(TestSet("0110"), SelectedTests({"noise-512", "3", "2"}));
-  EXPECT_THROW(SelectedTests({"5"}), CLI::ValidationError);
+  const struct {
+    std::vector<std::string> args;
+    TestSet tests;
+  } cases[] = {
+      {{}, TestSet("1111")},
+      {{"--only", "1,game"}, TestSet("1001")},
+      {{"--only", "noise-512,3", "--only", "2"}, TestSet("0110")},
+  };
+  for (const auto& c : cases) {
+    CliOptions o;
+    ASSERT_EQ("", Parse(c.args, o));
+    EXPECT_EQ(c.tests, o.Tests) << c.args.size();
+  }
+  CliOptions o;
+  EXPECT_NE(std::string::npos, Parse({"--only", "5"}, o).find("--only: unknown test; choose from 1 noise-256"));
+}
+
+// Every number is read as decimal digits only, within its option's range.
+TEST(CliOptions, NumbersAreDecimalAndInRange) {
+  CliOptions o;
+  ASSERT_EQ("", Parse({"--seed", "18446744073709551615", "--repeat", "1000", "--threads", "1,all,1024"}, o));
+  EXPECT_EQ(18446744073709551615u, o.Bench.Seed.value_or(0));
+  EXPECT_EQ(1000, o.Repeat);
+  EXPECT_EQ((std::vector<int32_t>{1, BandRunner::AllThreads(), 1024}), o.Threads);
+  EXPECT_EQ(std::vector<int32_t>{1}, CliOptions().Threads);  // one thread unless asked
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } refused[] = {
+      {{"--seed", "+7"}, "--seed: must be a decimal number from 0 to 18446744073709551615, not \"+7\""},
+      {{"--repeat", "0x5"}, "--repeat: Value 0x5 not in range 1 to 1000"},
+      {{"--repeat", "1001"}, "--repeat: Value 1001 not in range 1 to 1000"},
+      {{"--pin", "1.5"}, "--pin: Value 1.5 not in range 0 to "},
+      {{"--threads", "2,-2"}, "--threads: must be a number from 1 to 1024 or all"},
+      {{"--compare", std::string(TBT_TEST_DATA_DIR) + "result_before.json", "--fail-above", "1e999"},
+       "--fail-above: must be a finite number of at least 0, not \"1e999\""},
+  };
+  for (const auto& c : refused) {
+    CliOptions refusedOptions;
+    const std::string error = Parse(c.args, refusedOptions);
+    EXPECT_NE(std::string::npos, error.find(c.says)) << c.args[1] << ": " << error;
+  }
+  ASSERT_EQ("", Parse({"--compare", std::string(TBT_TEST_DATA_DIR) + "result_before.json", "--fail-above", "2.5"}, o));
+  EXPECT_EQ(2.5, o.FailAbove.value_or(0));
 }
 
 }  // namespace

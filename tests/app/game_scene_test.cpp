@@ -56,9 +56,9 @@ class GameScene : public ::testing::Test {
 };
 
 // The work checksum of the last of Frames frames drawn from seed 7.
-uint64_t SceneChecksum(BenchCore& core, int32_t Frames) {
+uint64_t SceneChecksum(BenchCore& core, int32_t Frames, int32_t Threads = 1) {
   SetRandomSeed(7);
-  core.RunGameScene(640, 480, Frames, true);
+  core.RunGameScene(640, 480, Frames, true, {.Threads = Threads});
   TBitmap saved = core.Frame();
   TBT frame;
   frame.LoadFromBitmap(saved);
@@ -68,10 +68,13 @@ uint64_t SceneChecksum(BenchCore& core, int32_t Frames) {
 TEST_F(GameScene, AMissingAssetStopsTheRunBeforeAnythingIsTimedAndKeepsTheProgressLines) {
   auto core = MakeCore();
   fs::remove(folder_ / kLightRedFile);
-  std::vector<std::string> phases;
-  core->OnPhase = [&](const std::string&, const std::string& phase) { phases.push_back(phase); };
+  struct PhaseLog final : RunObserver {
+    void PhaseStarting(const std::string&, const std::string& phase) override { phases.push_back(phase); }
+    std::vector<std::string> phases;
+  } log;
+  const std::vector<std::string>& phases = log.phases;
   try {
-    core->RunAll();
+    core->RunAll({}, &log);
     FAIL() << "no error";
   } catch (const EFOpenError& e) {
     EXPECT_EQ("Cannot open file \"" + (folder_ / kLightRedFile).lexically_normal().string() +
@@ -242,8 +245,7 @@ TEST_F(GameScene, FramesAreTheSameForEveryThreadCount) {
   ForEveryTarget([&](const std::string& target) {
     std::vector<uint64_t> sums;
     for (const int32_t threads : {1, 2, 3, 5, 8}) {
-      core->Threads = threads;
-      sums.push_back(SceneChecksum(*core, 2));
+      sums.push_back(SceneChecksum(*core, 2, threads));
       EXPECT_EQ(sums.front(), sums.back()) << target << ", " << threads << " threads";
     }
   });

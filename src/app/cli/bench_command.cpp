@@ -61,46 +61,66 @@ std::vector<std::string> RowSets(const std::string& isa, TestSet tests) {
   return sets;
 }
 
+// Shows where the plan is: each row set named once as it starts, and on
+// the progress line the run and every step of the core's run.
+class PlanProgress final : public RunObserver {
+ public:
+  PlanProgress(ProgressLine& line, int32_t repeat) : line_(line), firstRun_(repeat > 0 ? 0 : 1) {}
+
+  // Before each run of the plan; run 0 is the warm-up.
+  void RunStarting(const std::string& target, int32_t threads, int32_t run, int32_t runs) {
+    // Named once, in the first round (the rounds interleave the sets).
+    if (run == firstRun_ && (target != target_ || threads != threads_)) {
+      line_.Clear();
+      std::cerr << (target == kPlainCppRows ? "Baseline: " : "Instruction set: ") << target
+                << (threads != 1 ? ", " + std::to_string(threads) + " threads" : "") << std::endl;
+    }
+    target_ = target, threads_ = threads, run_ = run, runs_ = runs;
+  }
+  void PhaseStarting(const std::string& test, const std::string& phase) override {
+    line_.Show(PhaseText(target_, run_, runs_, test, phase));
+  }
+
+ private:
+  ProgressLine& line_;
+  const int32_t firstRun_;
+  std::string target_;
+  int32_t threads_ = 0, run_ = 0, runs_ = 0;
+};
+
+// One run of the plan: the chosen tests on a row set at a thread count. The
+// plain C++ rows are the noise tests' blits only. The plain run's table
+// stays as the window shows it; repeated runs also measure the streaming
+// limit of each noise test.
+RunSettings SettingsOfRun(const CliOptions& o, const std::string& set, int32_t threads) {
+  const bool plain = set == kPlainCppRows;
+  return {.Tests = plain ? NoiseTests(o.Tests) : o.Tests,
+          .Threads = threads,
+          .Blits = plain ? BlitCode::PlainCpp : BlitCode::Kernels,
+          .MeasureLimit = o.Repeat > 0};
+}
+
 ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressLine& progress) {
   ResultSet results;
   results.Context = GatherContext(core.AssetFolder(), seed, o.Repeat);
-  const TestSet tests = SelectedTests(o.Only);
   std::vector<double> mhz;
   const auto sampleClock = [&mhz] {
     if (const std::optional<double> m = ProcessorMhz()) mhz.push_back(*m);
   };
-  std::string target;
-  int32_t run = 0, runs = 0;
-  core.OnPhase = [&](const std::string& test, const std::string& phase) {
-    progress.Show(PhaseText(target, run, runs, test, phase));
-  };
-  int32_t threads = 0;
-  const auto starting = [&](const std::string& t, int32_t th, int32_t r, int32_t n) {
-    sampleClock();
-    // Named once, in the first round (the rounds interleave the sets).
-    if (r == (o.Repeat > 0 ? 0 : 1) && (t != target || th != threads)) {
-      progress.Clear();
-      std::cerr << (t == kPlainCppRows ? "Baseline: " : "Instruction set: ") << t
-                << (th != 1 ? ", " + std::to_string(th) + " threads" : "") << std::endl;
-    }
-    target = t, threads = th, run = r, runs = n;
-  };
-  // The plain run's table stays as the window shows it; repeated runs also
-  // measure the streaming limit of each noise test.
-  core.MeasureLimit = o.Repeat > 0;
+  PlanProgress planProgress(progress, o.Repeat);
   // The time-stamp counter's rate over the runs, where it is invariant.
   const auto tscStart = HasInvariantTsc() ? TimeStampCounter() : std::nullopt;
   const auto clockStart = std::chrono::steady_clock::now();
   results.Runs = RunPlanned(
-      {RowSets(o.Isa, tests), o.Repeat, seed, ThreadCounts(o.Threads)},
-      [&](const std::string& set, int32_t count) {
-        const bool plain = set == kPlainCppRows;
-        core.Threads = count;
-        core.Blits = plain ? BlitCode::PlainCpp : BlitCode::Kernels;
-        core.RunAll(plain ? NoiseTests(tests) : tests);
+      {RowSets(o.Isa, o.Tests), o.Repeat, seed, o.Threads},
+      [&](const std::string& set, int32_t threads) {
+        core.RunAll(SettingsOfRun(o, set, threads), &planProgress);
         return SingleRun{core.Results(), core.Memo().Lines()};
       },
-      starting);
+      [&](const std::string& set, int32_t threads, int32_t run, int32_t runs) {
+        sampleClock();
+        planProgress.RunStarting(set, threads, run, runs);
+      });
   sampleClock();
   if (const auto tscEnd = tscStart ? TimeStampCounter() : std::nullopt) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - clockStart;
@@ -136,7 +156,7 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     BenchOptions bench = o.Bench;
     if (!bench.Seed) bench.Seed = SeedFromClock();  // so that the result can name it
     BenchCore core(Clock, bench);
-    if (!o.ExportFile.empty() || SelectedTests(o.Only)[kGameTest]) LoadModel(core, progress);
+    if (!o.ExportFile.empty() || o.Tests[kGameTest]) LoadModel(core, progress);
     if (!o.ExportFile.empty()) {
       SelectTarget(Targets(o.Isa).front());
       core.ExportFrame(o.ExportFile);

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
 
 #include "pixel/bands.h"
 #include "pixel/simd_target.h"
@@ -39,64 +42,55 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 // A file name that is given must name something.
 std::string NotEmpty(const std::string& name) { return name.empty() ? "a file name must not be empty" : ""; }
 
-// A decimal number from 0 to 2^64 - 1, digits only: no sign, no spaces, no
-// wrap-around, so that the seed recorded is the seed given.
-std::string DecimalSeed(const std::string& text) {
-  uint64_t value = 0;
+// The command line's one number parser: the whole text as a decimal number.
+// A whole number is digits only (no sign, spaces, base prefix or
+// wrap-around), so that the value used is the text given; a fraction must
+// be finite ("nan" would switch a gate off).
+template <class Number>
+std::optional<Number> Decimal(const std::string& text) {
+  Number value{};
   const char* end = text.data() + text.size();
   const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || at != end || error != std::errc())
-    return "must be a decimal number from 0 to 18446744073709551615, not \"" + text + "\"";
-  return "";
-}
-
-// A finite percentage of at least 0: "nan" would switch the gate off.
-std::string Percentage(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || at != end || error != std::errc() || !std::isfinite(value) || value < 0)
-    return "must be a finite number of at least 0, not \"" + text + "\"";
-  return "";
-}
-
-// A thread count from 1 to kMaxThreads, digits only, or "all"; none else.
-std::optional<int32_t> ThreadCount(const std::string& text) {
-  if (text == "all") return BandRunner::AllThreads();
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || at != end || error != std::errc() ||
-      value < 1 || value > kMaxThreads)
-    return std::nullopt;
+  if (text.empty() || at != end || error != std::errc()) return std::nullopt;
+  if constexpr (std::is_integral_v<Number>) {
+    if (!std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  } else {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
   return value;
+}
+
+// A whole number from min to max, refused in the words of CLI11's range
+// check, which these options used before.
+int32_t NumberInRange(const std::string& option, const std::string& text, int32_t min, int32_t max) {
+  const std::optional<int32_t> value = Decimal<int32_t>(text);
+  if (!value || *value < min || *value > max)
+    throw CLI::ValidationError(option, "Value " + text + " not in range " + std::to_string(min) + " to " +
+                                           std::to_string(max));
+  return *value;
+}
+
+// A thread count from 1 to kMaxThreads, or "all" (every core).
+int32_t ThreadCount(const std::string& text) {
+  if (text == "all") return BandRunner::AllThreads();
+  const std::optional<int32_t> value = Decimal<int32_t>(text);
+  if (!value || *value < 1 || *value > kMaxThreads)
+    throw CLI::ValidationError("--threads", "must be a number from 1 to " + std::to_string(kMaxThreads) + " or all");
+  return *value;
 }
 
 }  // namespace
 
-std::vector<int32_t> ThreadCounts(const std::vector<std::string>& names) {
-  std::vector<int32_t> counts;
-  for (const std::string& name : names) {
-    const std::optional<int32_t> count = ThreadCount(name);
-    if (!count) throw CLI::ValidationError("--threads", "not a thread count: " + name);
-    counts.push_back(*count);
-  }
-  return counts.empty() ? std::vector<int32_t>{1} : counts;
-}
-
-TestSet SelectedTests(const std::vector<std::string>& names) {
-  TestSet tests;
-  for (const std::string& name : names) {
-    const std::optional<size_t> index = TestIndex(name);
-    if (!index) throw CLI::ValidationError("--only", "unknown test " + name + "; choose from " + TestList());
-    tests.set(*index);
-  }
-  return names.empty() ? TestSet().set() : tests;
-}
-
 void AddOptions(CLI::App& app, CliOptions& o) {
-  auto* seed = app.add_option("--seed", o.Bench.Seed, "Seed of the random generator: the same seed gives the same run")
-                   ->check(DecimalSeed)
+  auto* seed = app.add_option_function<std::string>(
+                        "--seed",
+                        [&o](const std::string& text) {
+                          o.Bench.Seed = Decimal<uint64_t>(text);
+                          if (!o.Bench.Seed)
+                            throw CLI::ValidationError("--seed", "must be a decimal number from 0 to "
+                                                                 "18446744073709551615, not \"" + text + "\"");
+                        },
+                        "Seed of the random generator: the same seed gives the same run")
                    ->type_name("N");
   app.add_option("--assets", o.Bench.AssetFolder,
                  "Folder of the game scene's asset files (default: the current folder when it holds them, "
@@ -120,15 +114,16 @@ void AddOptions(CLI::App& app, CliOptions& o) {
         return "not available here" + renamed + "; choose one of " + Join(targets) + ", all";
       })
       ->type_name("NAME|all");
-  auto* repeat = app.add_option("--repeat", o.Repeat,
-                                "A warm-up run, then N timed runs; each row shows the median time with the "
-                                "fastest and slowest, and a wide spread is warned about")
-                     ->check(CLI::Range(1, 1000))
+  auto* repeat = app.add_option_function<std::string>(
+                        "--repeat",
+                        [&o](const std::string& text) { o.Repeat = NumberInRange("--repeat", text, 1, 1000); },
+                        "A warm-up run, then N timed runs (1 to 1000); each row shows the median time with the "
+                        "fastest and slowest, and a wide spread is warned about")
                      ->type_name("N");
-  auto* pin = app.add_option("--pin", o.Pin,
-                             "Run the measurement on this one processor only (a number from 0); the result "
-                             "records it")
-                  ->check(CLI::Range(0, ProcessorCount() - 1))
+  auto* pin = app.add_option_function<std::string>(
+                     "--pin",
+                     [&o](const std::string& text) { o.Pin = NumberInRange("--pin", text, 0, ProcessorCount() - 1); },
+                     "Run the measurement on this one processor only (a number from 0); the result records it")
                   ->type_name("CPU");
   const std::vector<std::string> formats(std::begin(kFormatNames), std::end(kFormatNames));
   auto* format = app.add_option_function<std::string>(
@@ -148,27 +143,40 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                                  "to it (above 1 is faster), with the geometric mean")
                       ->check(CLI::ExistingFile)
                       ->type_name("OLD.json");
-  app.add_option("--fail-above", o.FailAbove,
-                 "With --compare: exit with status 3 when a row's time grew by more than PERCENT")
+  app.add_option_function<std::string>(
+         "--fail-above",
+         [&o](const std::string& text) {
+           o.FailAbove = Decimal<double>(text);
+           if (!o.FailAbove || *o.FailAbove < 0)
+             throw CLI::ValidationError("--fail-above", "must be a finite number of at least 0, not \"" + text + "\"");
+         },
+         "With --compare: exit with status 3 when a row's time grew by more than PERCENT")
       ->needs(compare)
-      ->check(Percentage)
       ->type_name("PERCENT");
-  auto* only = app.add_option("--only", o.Only, "Run only these tests, by number or name: " + TestList())
+  auto* only = app.add_option_function<std::vector<std::string>>(
+                      "--only",
+                      [&o](const std::vector<std::string>& names) {
+                        o.Tests.reset();
+                        for (const std::string& name : names) {
+                          const std::optional<size_t> index = TestIndex(name);
+                          if (!index) throw CLI::ValidationError("--only", "unknown test; choose from " + TestList());
+                          o.Tests.set(*index);
+                        }
+                      },
+                      "Run only these tests, by number or name: " + TestList())
                    ->delimiter(',')
-                   ->check([](const std::string& name) {
-                     return TestIndex(name) ? std::string() : "unknown test; choose from " + TestList();
-                   })
                    ->type_name("LIST");
-  auto* threads =
-      app.add_option("--threads", o.Threads,
-                     "Split every draw and game-scene frame into bands on N threads (default 1; all: every core). "
-                     "A list such as 1,2,4 runs each and ends with the speed-up and efficiency of every row")
-          ->delimiter(',')
-          ->check([](const std::string& text) {
-            return ThreadCount(text) ? std::string()
-                                     : "must be a number from 1 to " + std::to_string(kMaxThreads) + " or all";
-          })
-          ->type_name("N|all|LIST");
+  auto* threads = app.add_option_function<std::vector<std::string>>(
+                         "--threads",
+                         [&o](const std::vector<std::string>& counts) {
+                           o.Threads.clear();
+                           for (const std::string& count : counts) o.Threads.push_back(ThreadCount(count));
+                         },
+                         "Split every draw and game-scene frame into bands on N threads (default 1; all: every "
+                         "core). A list such as 1,2,4 runs each and ends with the speed-up and efficiency of "
+                         "every row")
+                      ->delimiter(',')
+                      ->type_name("N|all|LIST");
   auto* chart = app.add_option("--chart", o.Chart,
                  "Draw pixels per second of every row as bars, one per instruction set or compared run, "
                  "into an .svg or .png file")

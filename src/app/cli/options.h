@@ -14,6 +14,8 @@
 
 namespace tbt {
 
+// The command line as typed values: every option is parsed once, when the
+// command line is, and its users read these fields only.
 struct CliOptions {
   BenchOptions Bench;
   std::string Isa;         // one instruction set, "all", or empty for the best
@@ -23,8 +25,8 @@ struct CliOptions {
   std::string Output;      // the results go there instead of standard output
   std::string Compare;     // a saved JSON result to compare with
   std::optional<double> FailAbove;  // percent a row may get slower
-  std::vector<std::string> Only;    // test names or numbers; empty: all
-  std::vector<std::string> Threads;  // thread counts or "all"; empty: 1
+  TestSet Tests = TestSet().set();  // chosen by --only; all by default
+  std::vector<int32_t> Threads = {1};  // counts of --threads in order, "all" as every core
   std::string Chart;       // an .svg or .png file
   ChartScale ChartAxisScale = ChartScale::Linear;  // of the chart's value axis
   std::string Input;       // saved JSON results to use instead of running
@@ -36,17 +38,11 @@ struct CliOptions {
 // The names --format takes, in the order of ResultFormat.
 inline constexpr const char* kFormatNames[] = {"table", "json", "csv", "markdown"};
 
-// Declares every option on the app, bound to the fields of options.
-void AddOptions(CLI::App& app, CliOptions& options);
-
-// The tests named by --only: each a name of kTests or its number 1 to 4;
-// all of them when the list is empty. Raises CLI::ValidationError for an
-// unknown name.
-TestSet SelectedTests(const std::vector<std::string>& names);
-
-// The thread counts named by --threads, in order: each a number from 1 to
-// kMaxThreads or "all" (every core); one thread when the list is empty.
+// The largest thread count --threads takes.
 inline constexpr int32_t kMaxThreads = 1024;
-std::vector<int32_t> ThreadCounts(const std::vector<std::string>& names);
+
+// Declares every option on the app, parsed into the fields of options. A
+// value that cannot be parsed raises CLI::ValidationError naming its option.
+void AddOptions(CLI::App& app, CliOptions& options);
 
 }  // namespace tbt

@@ -1,19 +1,24 @@
 #include "app/core/bench_core.h"
 
 #include <algorithm>
+#include <chrono>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "app/core/asset_folder.h"
 #include "app/core/cpu_name.h"
+#include "app/core/game_scene.h"
+#include "app/core/image_file.h"
 #include "app/core/number_text.h"
 #include "app/core/work_checksum.h"
 #include "pixel/bands.h"
 #include "pixel/plain_blits.h"
 #include "pixel/streaming_loop.h"
 #include "pixel/tzr_bitmap.h"
+#include "platform/errors.h"
 #include "platform/random.h"
+#include "platform/thread.h"
 
 namespace tbt {
 namespace {
@@ -59,7 +64,7 @@ void BenchCore::WatchMemo(std::function<void(const std::string&)> OnAdd, std::fu
   memo_.OnClear = std::move(OnClear);
 }
 
-void BenchCore::RunAll(TestSet Tests) {
+void BenchCore::RunAll(const RunSettings& Settings, RunObserver* Observer) {
   memo_.Clear();
   report_.Clear();
   results_.clear();
@@ -73,7 +78,7 @@ void BenchCore::RunAll(TestSet Tests) {
   memo_.Add("=============================");
   memo_.Add("Running...");
   // The table keeps its one-thread meaning; any other count is named.
-  const int32_t threads = Threads < 1 ? BandRunner::AllThreads() : Threads;
+  const int32_t threads = Settings.Threads < 1 ? BandRunner::AllThreads() : Settings.Threads;
   report_.AddRowCell(kReportTitleRow).Text =
       "CPU: " + cpuName_ + (threads != 1 ? ", " + std::to_string(threads) + " threads" : "");
   TReportRow& header = report_.AddRow();
@@ -83,18 +88,18 @@ void BenchCore::RunAll(TestSet Tests) {
   header.Item.Cell(3).Text = "fillrate";
 
   for (size_t t = 0; t < kTestCount; ++t) {
-    if (!Tests[t]) continue;
+    if (!Settings.Tests[t]) continue;
     const BenchTest& test = kTests[t];
     currentTest_ = TestTitle(t);
     memo_.Add(currentTest_);
     report_.AddRowCell(kReportTitleRow).Text = currentTest_;
     switch (test.Kind) {
       case TestKind::Noise:
-        RunBlitTest(test.Width, test.Height, test.Count);
+        RunBlitTest(test.Width, test.Height, test.Count, Settings, Observer);
         memo_.Add("Done.");
         break;
       case TestKind::GameScene:
-        RunGameScene(test.Width, test.Height, test.Count, false);
+        RunGameScene(test.Width, test.Height, test.Count, false, Settings, Observer);
         break;
     }
   }
@@ -136,8 +141,9 @@ void BenchCore::FillNoise(int32_t W, int32_t H) {
   }
 }
 
-void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
-  AnnouncePhase("filling the noise");
+void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettings& Settings,
+                            RunObserver* Observer) {
+  AnnouncePhase(Observer, "filling the noise");
   FillNoise(W, H);
   int64_t frequency = 0;
   if (!counter_.Frequency(frequency)) return;
@@ -151,12 +157,12 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
   // constant arguments (through one pointer per whole-image draw) on each
   // band of the destination (one band, on this thread, for one thread or a
   // draw too small to split).
-  const BandRunner bands(Threads);
+  const BandRunner bands(Settings.Threads);
   double limit = 0;
-  if (MeasureLimit) {
+  if (Settings.MeasureLimit) {
     // The test's pattern on its buffers and bands: both sources in turn onto
     // the destination, which is restored afterwards.
-    AnnouncePhase("streaming limit");
+    AnnouncePhase(Observer, "streaming limit");
     for (const auto loop : {StreamingLoop, PlainStreamingLoop}) {
       const int64_t t0 = counter_.Now();
       for (int32_t i = 0; i < repeats; ++i) {
@@ -169,7 +175,7 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
     dst.LoadFromBitmap(noise_.Destination);
   }
   const auto phase = [&](const char* name, bool restore, auto drawFirst, auto drawSecond) {
-    AnnouncePhase(name);
+    AnnouncePhase(Observer, name);
     if (restore) dst.LoadFromBitmap(noise_.Destination);
     const int64_t t0 = counter_.Now();
     for (int32_t i = 0; i < repeats; ++i) {
@@ -187,7 +193,7 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
             .Checksum = WorkChecksum(dst),
             .LimitPixelsPerSecond = limit});
   };
-  const BlitRoutines& blit = Blits == BlitCode::PlainCpp ? kPlainBlits : kKernelBlits;
+  const BlitRoutines& blit = Settings.Blits == BlitCode::PlainCpp ? kPlainBlits : kKernelBlits;
   const auto transparent = [&blit](const TBT& src, TBT& band, int32_t y) { blit.transparent(src, band, 0, y, 255); };
   const auto alpha = [&blit](const TBT& src, TBT& band, int32_t y) { blit.alpha(src, band, 0, y); };
   const auto alphaMMX = [&blit](const TBT& src, TBT& band, int32_t y) { blit.alphaMMX(src, band, 0, y); };
@@ -198,6 +204,78 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count) {
   phase("Draw alpha", true, alpha, alpha);
   phase("Draw alpha (MMX)", true, alphaMMX, alphaMMX);
   phase("Draw alpha (+alpha_range)", true, alphaRange(0.5), alphaRange(0.7));
+}
+
+void BenchCore::LoadSpriteModel(TModelProgressEvent OnProgress) {
+  model_.OnProgress = std::move(OnProgress);
+  TZRTexture sprite;
+  sprite.LoadFromFile(assetFolder_ + kModelFile);
+  model_.LoadFromTexture(sprite);
+}
+
+bool BenchCore::WaitForModel() {
+  const auto complete = [this] { return model_.Percent == 100 && model_.Frames.Count() >= model_.FrameCount; };
+  while (!complete() && LiveThreadCount() > 0) {
+    WaitForSynchronize(std::chrono::milliseconds(100));
+    CheckSynchronize();
+  }
+  CheckSynchronize();  // a last frame handed over just before its worker ended
+  return complete();
+}
+
+void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveFrame, const RunSettings& Settings,
+                             RunObserver* Observer) {
+  // Set-up, not timed.
+  AnnouncePhase(Observer, "loading the assets");
+  GameScene scene(W, H);
+  scene.Load(assetFolder_);
+  int64_t frequency = 0;
+  if (!counter_.Frequency(frequency)) return;
+  AnnouncePhase(Observer, "Game scene");
+  std::vector<int64_t> frameTicks;
+  frameTicks.reserve(static_cast<size_t>(std::max(NumFrames, 0)));
+
+  // Every sprite is a frame of the model: without one the scene cannot run.
+  if (NumFrames > 0 && model_.Frames.Count() == 0)
+    throw Exception("The sprite model \"" + assetFolder_ + kModelFile +
+                    "\" has no frames: the file is missing or holds no image, or its frames are still being rendered");
+  // One counter read closes each frame; the last one is the end of the run.
+  const int64_t t0 = counter_.Now();
+  int64_t frameStart = t0;
+  const BandRunner bands(Settings.Threads);
+  // The model's frames are handed over on this thread, never during a run,
+  // so the scene's table of them holds for the whole run.
+  if (NumFrames > 0) scene.UseSprites(model_);
+  for (int32_t f = 0; f < NumFrames; ++f) {
+    scene.DrawFrame(bands, f, NumFrames);
+    const int64_t now = counter_.Now();
+    frameTicks.push_back(now - frameStart);
+    frameStart = now;
+  }
+  const int64_t t1 = NumFrames > 0 ? frameStart : counter_.Now();
+
+  std::vector<double> frameSeconds;
+  for (const int64_t ticks : frameTicks) frameSeconds.push_back(Seconds(ticks, frequency));
+  AddRow({.Test = currentTest_,
+          .Routine = "Game scene",
+          .Width = W,
+          .Height = H,
+          .Count = NumFrames,
+          .Seconds = Seconds(t1 - t0, frequency),
+          .Checksum = WorkChecksum(scene.Result()),
+          .FrameSeconds = std::move(frameSeconds)});
+  if (SaveFrame) scene.Result().SaveToBitmap(frame_);
+}
+
+void BenchCore::ExportFrame(const std::string& FileName) {
+  RunGameScene(640, 480, 1, true);
+  if (IsPngName(FileName)) {
+    TBT frame;
+    frame.LoadFromBitmap(frame_);
+    SavePng(frame, FileName);
+  } else {
+    frame_.SaveToFile(FileName);
+  }
 }
 
 double BenchCore::Seconds(int64_t ticks, int64_t frequency) {
@@ -216,8 +294,8 @@ void BenchCore::AddRow(RowResult row) {
   results_.push_back(std::move(row));
 }
 
-void BenchCore::AnnouncePhase(const std::string& phase) const {
-  if (OnPhase) OnPhase(currentTest_, phase);
+void BenchCore::AnnouncePhase(RunObserver* observer, const std::string& phase) const {
+  if (observer) observer->PhaseStarting(currentTest_, phase);
 }
 
 }  // namespace tbt

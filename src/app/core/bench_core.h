@@ -57,12 +57,36 @@ using TestSet = std::bitset<kTestCount>;
 inline constexpr size_t kGameTest = 3;
 static_assert(kTests[kGameTest].Kind == TestKind::GameScene);
 
-// Rotated sprites the game scene draws in each frame.
-inline constexpr int32_t kSceneSprites = 300;
-
 // The test's title as the table shows it, such as "Test 1: noise, 256x256,
 // x2000", from its number (Index + 1), size and count.
 std::string TestTitle(size_t Index);
+
+// What one run does: which tests, on how many threads, with which blits,
+// and whether it also times the streaming limit. The window's run is the
+// default: every test on one thread.
+struct RunSettings {
+  TestSet Tests = TestSet().set();
+  // Synthetic draws and game-scene frames are split into bands drawn on
+  // this many threads (below 1: every core); the results are the same bytes
+  // for every count.
+  int32_t Threads = 1;
+  BlitCode Blits = BlitCode::Kernels;  // what the noise tests time
+  // Whether each noise test also times the streaming limit (the fastest of
+  // pixel/streaming_loop.h's loops) in the test's pattern and bands, before
+  // its routines; the rows carry it.
+  bool MeasureLimit = false;
+};
+
+// Told each step of a run before it starts, outside the timed loops.
+class RunObserver {
+ public:
+  // The test's title and what comes next: a routine's name, or a step of
+  // preparation.
+  virtual void PhaseStarting(const std::string& Test, const std::string& Phase) = 0;
+
+ protected:
+  ~RunObserver() = default;
+};
 
 // One measured row, as numbers.
 struct RowResult {
@@ -95,15 +119,17 @@ class BenchCore {
   BenchCore(const BenchCore&) = delete;
   BenchCore& operator=(const BenchCore&) = delete;
 
-  // The "Go" action: runs every test and leaves the rendered table in the
-  // memo (nothing when there is no high-resolution counter). An error
-  // leaves at once, with the progress lines written so far in the memo.
-  // Tests left out of the set are skipped with their lines and rows.
-  void RunAll(TestSet Tests = TestSet().set());
+  // The "Go" action: runs the settings' tests and leaves the rendered table
+  // in the memo (nothing when there is no high-resolution counter). An
+  // error leaves at once, with the progress lines written so far in the
+  // memo. Tests left out of the set are skipped with their lines and rows.
+  // The observer, when given, is told every step.
+  void RunAll(const RunSettings& Settings = {}, RunObserver* Observer = nullptr);
   // Sizes the three noise bitmaps and fills them with random bytes 0..254.
   void FillNoise(int32_t W, int32_t H);
-  // One synthetic test: adds four result rows.
-  void RunBlitTest(int32_t W, int32_t H, int32_t Count);
+  // One synthetic test as the settings describe it: adds four result rows.
+  void RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettings& Settings = {},
+                   RunObserver* Observer = nullptr);
   // The last step of the window's creation: reads the sprite model's file
   // and starts rendering its frames on a worker thread, told to OnProgress.
   // Frames arrive through CheckSynchronize on this thread.
@@ -111,30 +137,19 @@ class BenchCore {
   // Serves the model's worker (runs its synchronous calls on this thread)
   // until the model is complete or no worker is left; true when complete.
   bool WaitForModel();
-  // The game scene: renders NumFrames frames of W x H and adds the row
-  // "Game scene"; with SaveFrame the last frame goes into Frame().
-  void RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveFrame);
+  // The game scene: renders NumFrames frames of W x H on the settings'
+  // threads and adds the row "Game scene"; with SaveFrame the last frame
+  // goes into Frame().
+  void RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveFrame, const RunSettings& Settings = {},
+                    RunObserver* Observer = nullptr);
   // Renders one 640 x 480 frame into Frame() and writes it to a file: an
   // RGB PNG when the name ends in ".png" (any case), else a 32-bit BMP.
   void ExportFrame(const std::string& FileName);
-
-  // Synthetic draws and game-scene frames are split into bands drawn on this
-  // many threads (below 1: every core); the results are the same bytes for
-  // every count. The window keeps 1.
-  int32_t Threads = 1;
-  BlitCode Blits = BlitCode::Kernels;  // what RunBlitTest times
-  // Whether RunBlitTest also times the streaming limit (the fastest of
-  // pixel/streaming_loop.h's loops) in the test's pattern and bands, before
-  // its routines; the rows carry it.
-  bool MeasureLimit = false;
 
   // The window's text pane: progress lines during a run, the table after it.
   const LineList& Memo() const { return memo_; }
   // Shows the memo's lines as they are written and its clearing.
   void WatchMemo(std::function<void(const std::string&)> OnAdd, std::function<void()> OnClear);
-  // Told the test's title and what comes next (a routine's name, or a step
-  // of preparation) before each step of a run, outside the timed loops.
-  std::function<void(const std::string& Test, const std::string& Phase)> OnPhase;
 
   const std::vector<RowResult>& Results() const { return results_; }  // the last run's rows, in order
   const TSReport& Report() const { return report_; }  // the table the memo shows
@@ -149,7 +164,7 @@ class BenchCore {
   // results; Fps follows from Count and Seconds.
   void AddRow(RowResult row);
   static double Seconds(int64_t ticks, int64_t frequency);
-  void AnnouncePhase(const std::string& phase) const;
+  void AnnouncePhase(RunObserver* observer, const std::string& phase) const;
 
   Counter& counter_;
   std::string cpuName_;

@@ -1,25 +1,14 @@
-// The game-scene test and what serves it: the start-up model load, one
-// scene run of many frames, and the export of one frame.
+#include "app/core/game_scene.h"
+
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <cmath>
 #include <span>
-#include <utility>
-#include <vector>
 
 #include "app/core/asset_folder.h"
-#include "app/core/bench_core.h"
-#include "app/core/image_file.h"
-#include "app/core/work_checksum.h"
 #include "fx/tzr_fx.h"
-#include "pixel/bands.h"
 #include "platform/errors.h"
 #include "platform/file_io.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
-#include "platform/thread.h"
-#include "texture/tzr_tzrexture.h"
 
 namespace tbt {
 namespace {
@@ -42,6 +31,9 @@ void TileOver(int32_t W, int32_t H, const TBT& tile, Draw draw) {
 // Rows lit and coloured at a time in a frame's second pass.
 constexpr int32_t kLightSliceRows = 16;
 
+// Three draws per sprite, in the order angle, x, y, taken as one batch.
+constexpr int32_t kSpriteDrawRanges[] = {255, 300, 200};
+
 // Whether an image of this height placed at row y of the frame reaches the
 // band's rows. A band leaves out the draws that do not: they would be
 // clipped to nothing, and their clipping is what more bands would cost.
@@ -61,178 +53,106 @@ void LoadAsset(Asset& asset, const std::string& path) {
 
 }  // namespace
 
-void BenchCore::LoadSpriteModel(TModelProgressEvent OnProgress) {
-  model_.OnProgress = std::move(OnProgress);
-  TZRTexture sprite;
-  sprite.LoadFromFile(assetFolder_ + kModelFile);
-  model_.LoadFromTexture(sprite);
-}
-
-bool BenchCore::WaitForModel() {
-  const auto complete = [this] { return model_.Percent == 100 && model_.Frames.Count() >= model_.FrameCount; };
-  while (!complete() && LiveThreadCount() > 0) {
-    WaitForSynchronize(std::chrono::milliseconds(100));
-    CheckSynchronize();
-  }
-  CheckSynchronize();  // a last frame handed over just before its worker ended
-  return complete();
-}
-
-void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveFrame) {
-  TBT ResultBuf, LightBuf, BumpBuf, ColorBuf, LightGreen, Lamp, LightRed, LampDark;
-  TZRTexture Brick, Hose, Panel;
-
-  // Set-up, not timed.
-  AnnouncePhase("loading the assets");
-  // Filled once here so that the operating system maps their pages now, not
-  // inside the first timed frame.
-  for (TBT* b : {&ResultBuf, &LightBuf, &BumpBuf, &ColorBuf}) {
+GameScene::GameScene(int32_t W, int32_t H)
+    : width_(W), height_(H), sprites_(kSceneSprites), draws_(sprites_.size() * 3) {
+  for (TBT* b : {&result_, &light_, &bump_, &colour_}) {
     b->SetSize(W, H);
     b->Fill(0);
   }
-  LoadAsset(LightGreen, assetFolder_ + kLightGreenFile);
-  LoadAsset(Lamp, assetFolder_ + kLampFile);
-  LoadAsset(LightRed, assetFolder_ + kLightRedFile);
-  LampDark.Assign(Lamp);
-  TBTFX::ScaleBrightness(LampDark, 0.5);
-  LoadAsset(Brick, assetFolder_ + kBrickFile);
-  Brick.BumpContrast = 16;
-  Brick.BumpNoise = 4;
-  Brick.PrepareBump();
-  LoadAsset(Hose, assetFolder_ + kHoseFile);
-  Hose.PrepareBump();
-  LoadAsset(Panel, assetFolder_ + kPanelFile);
-  Panel.PrepareBump();
-
-  int64_t frequency = 0;
-  if (!counter_.Frequency(frequency)) return;
-  const int32_t rw = LightRed.Width, rh = LightRed.Height, lw = Lamp.Width, lh = Lamp.Height;
-  const int32_t PH = Panel.BumpMap().Height;
-  const TBT& brickBump = Brick.BumpMap();
-  const TBT& brickColor = Brick.ColorMap();
-  AnnouncePhase("Game scene");
-  std::vector<int64_t> frameTicks;
-  frameTicks.reserve(static_cast<size_t>(std::max(NumFrames, 0)));
-
-  // Every sprite is a frame of the model: without one the scene cannot run.
-  if (NumFrames > 0 && model_.Frames.Count() == 0)
-    throw Exception("The sprite model \"" + assetFolder_ + kModelFile +
-                    "\" has no frames: the file is missing or holds no image, or its frames are still being rendered");
-  // One counter read closes each frame; the last one is the end of the run.
-  const int64_t t0 = counter_.Now();
-  int64_t frameStart = t0;
-  const BandRunner bands(Threads);
-  struct Sprite {
-    const TZRTexture* frame;
-    int32_t x, y;
-  };
-  std::vector<Sprite> sprites(kSceneSprites);
-  // A sprite's angle, and so its frame, depends on its first draw alone,
-  // Random(255): the frame for each of the 255 values is found once here.
-  // (The model's frames are handed over on this thread, never during a run,
-  // so the table holds for the whole run.)
-  std::array<const TZRTexture*, 255> frameForDraw{};
-  if (NumFrames > 0)
-    for (int32_t r = 0; r < 255; ++r) {
-      const double angle = static_cast<double>(Extended(r) / 255 * 2 * ExtendedPi());
-      frameForDraw[r] = &model_.GetFrame(model_.FrameForAngle(angle));
-    }
-  // Three draws per sprite, in the order angle, x, y, taken as one batch.
-  constexpr int32_t kSpriteDrawRanges[] = {255, 300, 200};
-  std::vector<int32_t> draws(sprites.size() * 3);
-  for (int32_t f = 0; f < NumFrames; ++f) {
-    // All on this thread before any band is drawn, so every thread count
-    // sees the same scene.
-    RandomFill(kSpriteDrawRanges, std::span<int32_t>(draws));
-    for (size_t i = 0; i < sprites.size(); ++i) {
-      sprites[i].frame = frameForDraw[draws[3 * i]];
-      sprites[i].x = draws[3 * i + 1] + W - 400;
-      sprites[i].y = draws[3 * i + 2];
-    }
-    const int32_t off = static_cast<int32_t>(int64_t{f} * W / NumFrames);
-
-    // Each band draws its rows of the light, bump and colour buffers, every
-    // image placed on the band by its Top row.
-    bands.Run(W, H, [&](Band rows) {
-      const int32_t top = rows.Top;
-      BandView light(LightBuf, rows), bump(BumpBuf, rows), colour(ColorBuf, rows);
-      // Light: four additive light sprites, two of them moving.
-      light.Fill(0);
-      TBTFX::AddImage(light, LightGreen, off + 24, 24 - top, false);
-      TBTFX::AddImage(light, LightRed, W - off - rw - 24, H - rh - 24 - top, false);
-      TBTFX::AddImage(light, LampDark, -24, H - lh + 7 - top, false);
-      TBTFX::AddImage(light, Lamp, W - lw + 32, -32 - top, false);
-
-      // Bump: the brick wall's offsets, then the objects'.
-      bump.Fill(0);
-      TileOver(W, H, brickBump, [&](int32_t x, int32_t y) {
-        if (Reaches(rows, y, brickBump.Height)) brickBump.DrawAlphaMMX(bump, x, y - top);
-      });
-      Hose.BumpMap().DrawAlphaMMX(bump, 124, -top);
-      Panel.BumpMap().DrawAlphaMMX(bump, 96, H - PH + 64 - top);
-      Panel.BumpMap().DrawAlphaMMX(bump, 324, H - PH + 32 - top);
-      Panel.BumpMap().DrawAlphaMMX(bump, 192, H - PH - 18 - top);
-
-      // Colour: the darkened wall, then the objects at full brightness.
-      colour.Fill(0);
-      TileOver(W, H, brickColor, [&](int32_t x, int32_t y) {
-        if (Reaches(rows, y, brickColor.Height)) brickColor.Draw(colour, x, y - top);
-      });
-      TBTFX::ScaleBrightness(colour, 0.7);
-      Hose.ColorMap().DrawAlphaMMX(colour, 124, -top);
-      Panel.ColorMap().DrawAlphaMMX(colour, 96, H - PH + 64 - top);
-      Panel.ColorMap().DrawAlphaMMX(colour, 324, H - PH + 32 - top);
-      Panel.ColorMap().DrawAlphaMMX(colour, 192, H - PH - 18 - top);
-
-      for (const Sprite& sprite : sprites) {
-        const TBT& colourMap = sprite.frame->ColorMap();
-        const TBT& bumpMap = sprite.frame->BumpMap();
-        if (Reaches(rows, sprite.y, colourMap.Height)) colourMap.DrawAlphaMMX(colour, sprite.x, sprite.y - top);
-        if (Reaches(rows, sprite.y, bumpMap.Height)) bumpMap.DrawAlphaMMX(bump, sprite.x, sprite.y - top);
-      }
-    });
-
-    // Lighting through the bump offsets, then the colours on top. The light
-    // is read from other bands' rows, so this waits until all are drawn.
-    // Both steps go slice by slice, so that the lit rows are still in the
-    // cache when the colours are added to them: on one thread this pass took
-    // 270 us a frame in slices of 16 rows against 298 us whole (bench/,
-    // BM_GameScene, AVX-512).
-    bands.Run(W, H, [&](Band rows) {
-      for (int32_t top = rows.Top; top < rows.Bottom; top += kLightSliceRows) {
-        const Band slice{top, std::min(top + kLightSliceRows, rows.Bottom)};
-        TBTFX::ApplyBumpLightRows(ResultBuf, BumpBuf, LightBuf, slice);
-        BandView result(ResultBuf, slice);
-        TBTFX::AddImageSaturated(result, ColorBuf, 0, -slice.Top);
-      }
-    });
-    const int64_t now = counter_.Now();
-    frameTicks.push_back(now - frameStart);
-    frameStart = now;
-  }
-  const int64_t t1 = NumFrames > 0 ? frameStart : counter_.Now();
-
-  std::vector<double> frameSeconds;
-  for (const int64_t ticks : frameTicks) frameSeconds.push_back(Seconds(ticks, frequency));
-  AddRow({.Test = currentTest_,
-          .Routine = "Game scene",
-          .Width = W,
-          .Height = H,
-          .Count = NumFrames,
-          .Seconds = Seconds(t1 - t0, frequency),
-          .Checksum = WorkChecksum(ResultBuf),
-          .FrameSeconds = std::move(frameSeconds)});
-  if (SaveFrame) ResultBuf.SaveToBitmap(frame_);
 }
 
-void BenchCore::ExportFrame(const std::string& FileName) {
-  RunGameScene(640, 480, 1, true);
-  if (IsPngName(FileName)) {
-    TBT frame;
-    frame.LoadFromBitmap(frame_);
-    SavePng(frame, FileName);
-  } else {
-    frame_.SaveToFile(FileName);
+void GameScene::Load(const std::string& AssetFolder) {
+  LoadAsset(lightGreen_, AssetFolder + kLightGreenFile);
+  LoadAsset(lamp_, AssetFolder + kLampFile);
+  LoadAsset(lightRed_, AssetFolder + kLightRedFile);
+  lampDark_.Assign(lamp_);
+  TBTFX::ScaleBrightness(lampDark_, 0.5);
+  LoadAsset(brick_, AssetFolder + kBrickFile);
+  brick_.BumpContrast = 16;
+  brick_.BumpNoise = 4;
+  brick_.PrepareBump();
+  LoadAsset(hose_, AssetFolder + kHoseFile);
+  hose_.PrepareBump();
+  LoadAsset(panel_, AssetFolder + kPanelFile);
+  panel_.PrepareBump();
+
+  const int32_t panelBottom = height_ - panel_.BumpMap().Height;
+  objects_ = {
+      {&hose_, 124, 0},
+      {&panel_, 96, panelBottom + 64},
+      {&panel_, 324, panelBottom + 32},
+      {&panel_, 192, panelBottom - 18},
+  };
+}
+
+void GameScene::UseSprites(const TZRRotateModel& Model) {
+  for (int32_t r = 0; r < 255; ++r) {
+    const double angle = static_cast<double>(Extended(r) / 255 * 2 * ExtendedPi());
+    frameForDraw_[r] = &Model.GetFrame(Model.FrameForAngle(angle));
+  }
+}
+
+void GameScene::DrawFrame(const BandRunner& Bands, int32_t Frame, int32_t Frames) {
+  PlaceSprites();
+  const int32_t offset = static_cast<int32_t>(int64_t{Frame} * width_ / Frames);
+  Bands.Run(width_, height_, [&](Band rows) { DrawLayers(rows, offset); });
+  // The light is read from other bands' rows: this waits until all are drawn.
+  Bands.Run(width_, height_, [&](Band rows) { LightBand(rows); });
+}
+
+void GameScene::PlaceSprites() {
+  RandomFill(kSpriteDrawRanges, std::span<int32_t>(draws_));
+  for (size_t i = 0; i < sprites_.size(); ++i) {
+    sprites_[i].frame = frameForDraw_[draws_[3 * i]];
+    sprites_[i].x = draws_[3 * i + 1] + width_ - 400;
+    sprites_[i].y = draws_[3 * i + 2];
+  }
+}
+
+void GameScene::DrawLayers(Band Rows, int32_t Offset) {
+  const int32_t W = width_, H = height_, top = Rows.Top;
+  BandView light(light_, Rows), bump(bump_, Rows), colour(colour_, Rows);
+  // Light: four additive light sprites, two of them moving.
+  light.Fill(0);
+  TBTFX::AddImage(light, lightGreen_, Offset + 24, 24 - top, false);
+  TBTFX::AddImage(light, lightRed_, W - Offset - lightRed_.Width - 24, H - lightRed_.Height - 24 - top, false);
+  TBTFX::AddImage(light, lampDark_, -24, H - lamp_.Height + 7 - top, false);
+  TBTFX::AddImage(light, lamp_, W - lamp_.Width + 32, -32 - top, false);
+
+  // Bump: the brick wall's offsets, then the objects'.
+  const TBT& brickBump = brick_.BumpMap();
+  bump.Fill(0);
+  TileOver(W, H, brickBump, [&](int32_t x, int32_t y) {
+    if (Reaches(Rows, y, brickBump.Height)) brickBump.DrawAlphaMMX(bump, x, y - top);
+  });
+  for (const SceneObject& object : objects_) object.texture->BumpMap().DrawAlphaMMX(bump, object.x, object.y - top);
+
+  // Colour: the darkened wall, then the objects at full brightness.
+  const TBT& brickColour = brick_.ColorMap();
+  colour.Fill(0);
+  TileOver(W, H, brickColour, [&](int32_t x, int32_t y) {
+    if (Reaches(Rows, y, brickColour.Height)) brickColour.Draw(colour, x, y - top);
+  });
+  TBTFX::ScaleBrightness(colour, 0.7);
+  for (const SceneObject& object : objects_) object.texture->ColorMap().DrawAlphaMMX(colour, object.x, object.y - top);
+
+  for (const Sprite& sprite : sprites_) {
+    const TBT& colourMap = sprite.frame->ColorMap();
+    const TBT& bumpMap = sprite.frame->BumpMap();
+    if (Reaches(Rows, sprite.y, colourMap.Height)) colourMap.DrawAlphaMMX(colour, sprite.x, sprite.y - top);
+    if (Reaches(Rows, sprite.y, bumpMap.Height)) bumpMap.DrawAlphaMMX(bump, sprite.x, sprite.y - top);
+  }
+}
+
+void GameScene::LightBand(Band Rows) {
+  // Both steps go slice by slice, so that the lit rows are still in the
+  // cache when the colours are added to them (faster than two whole passes
+  // on one thread: bench/, BM_GameScene).
+  for (int32_t top = Rows.Top; top < Rows.Bottom; top += kLightSliceRows) {
+    const Band slice{top, std::min(top + kLightSliceRows, Rows.Bottom)};
+    TBTFX::ApplyBumpLightRows(result_, bump_, light_, slice);
+    BandView result(result_, slice);
+    TBTFX::AddImageSaturated(result, colour_, 0, -slice.Top);
   }
 }
 

@@ -117,7 +117,7 @@ void FormMain::FormCreate() {
 void FormMain::BOKClick() {
   try {
     if (!core_) std::rethrow_exception(createError_);
-    core_->RunAll();
+    core_->RunAll(RunSettings{});  // every test on one thread: the table's meaning
     if (core_->Results().empty()) return;  // nothing measured, nothing to chart
     TBT chart;
     DrawChart(LayOutChart(MakeBarChart({{ActiveTarget(), core_->Results()}})), chart);

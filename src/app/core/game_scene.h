@@ -1,0 +1,78 @@
+// The game scene of Test 4: a tiled, bump-mapped brick wall with four
+// objects, lit by four light sprites, with rotated sprites of the model on
+// top. Each frame is drawn in two passes over horizontal bands: the layers
+// (light, bump offsets, colours) first, then the lighting, which reads the
+// other bands' rows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pixel/bands.h"
+#include "pixel/tzr_bitmap.h"
+#include "texture/tdd_zrmodel.h"
+#include "texture/tzr_tzrexture.h"
+
+namespace tbt {
+
+// Rotated sprites the game scene draws in each frame.
+inline constexpr int32_t kSceneSprites = 300;
+
+class GameScene {
+ public:
+  // Sizes the W x H buffers and fills them once, so that the operating
+  // system maps their pages now, not inside the first timed frame.
+  GameScene(int32_t W, int32_t H);
+  GameScene(const GameScene&) = delete;
+  GameScene& operator=(const GameScene&) = delete;
+
+  // Reads the assets from the folder (with a trailing separator, or empty)
+  // and prepares their bump maps. Raises, naming the file, for an asset
+  // that cannot be read or holds no image.
+  void Load(const std::string& AssetFolder);
+  // Finds the model's frame for each angle a sprite can be drawn at. The
+  // model must have frames and must not change while the scene is drawn.
+  void UseSprites(const TZRRotateModel& Model);
+  // Draws frame Frame of Frames (the moving lights' position follows from
+  // both) into Result(), on the runner's bands. The sprites are placed from
+  // the random generator.
+  void DrawFrame(const BandRunner& Bands, int32_t Frame, int32_t Frames);
+
+  const TBT& Result() const { return result_; }
+
+ private:
+  struct Sprite {
+    const TZRTexture* frame;
+    int32_t x, y;
+  };
+  // An object of the wall: drawn by the bump pass and the colour pass alike.
+  struct SceneObject {
+    const TZRTexture* texture;
+    int32_t x, y;
+  };
+
+  // Takes the frame's sprites from the generator, all on this thread before
+  // any band is drawn, so that every thread count sees the same scene.
+  void PlaceSprites();
+  // Draws the band's rows of the light, bump and colour buffers, every
+  // image placed on the band by its top row; Offset moves two of the lights.
+  void DrawLayers(Band Rows, int32_t Offset);
+  // Lights the band's rows of the result through the bump offsets and adds
+  // the colours on top.
+  void LightBand(Band Rows);
+
+  int32_t width_, height_;
+  TBT result_, light_, bump_, colour_;
+  TBT lightGreen_, lamp_, lightRed_, lampDark_;
+  TZRTexture brick_, hose_, panel_;
+  std::vector<SceneObject> objects_;
+  // A sprite's angle, and so its frame, depends on its first draw alone,
+  // Random(255): the frame for each of the 255 values.
+  std::array<const TZRTexture*, 255> frameForDraw_{};
+  std::vector<Sprite> sprites_;
+  std::vector<int32_t> draws_;  // three per sprite: angle, x, y
+};
+
+}  // namespace tbt
