@@ -155,7 +155,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
     // image placed on the band by its Top row.
     bands.Run(W, H, [&](Band rows) {
       const int32_t top = rows.Top;
-      BandView light(LightBuf, rows), bump(BumpBuf, rows), colour(ColorBuf, rows);
+      const PixelView light = BandOf(LightBuf, rows), bump = BandOf(BumpBuf, rows), colour = BandOf(ColorBuf, rows);
       // Light: four additive light sprites, two of them moving.
       light.Fill(0);
       TBTFX::AddImage(light, LightGreen, off + 24, 24 - top, false);
@@ -202,8 +202,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
       for (int32_t top = rows.Top; top < rows.Bottom; top += kLightSliceRows) {
         const Band slice{top, std::min(top + kLightSliceRows, rows.Bottom)};
         TBTFX::ApplyBumpLightRows(ResultBuf, BumpBuf, LightBuf, slice);
-        BandView result(ResultBuf, slice);
-        TBTFX::AddImageSaturated(result, ColorBuf, 0, -slice.Top);
+        TBTFX::AddImageSaturated(BandOf(ResultBuf, slice), ColorBuf, 0, -slice.Top);
       }
     });
     const int64_t now = counter_.Now();
