@@ -15,7 +15,7 @@ template <class Draw>
 void RunInBands(benchmark::State& state, bool split, Draw draw) {
   const BandRunner runner(static_cast<int32_t>(state.range(2)), split ? 1 : BandRunner::kMinBandPixels);
   RunSameSize(state, [&](const TBT& src, TBT& dst) {
-    runner.Run(dst, [&](TBT& band, int32_t top) { draw(src, band, top); });
+    runner.Run(dst, [&](PixelView band, int32_t top) { draw(src, band, top); });
   });
   state.counters["threads"] = static_cast<double>(runner.Threads());
 }
@@ -31,22 +31,22 @@ void Small(benchmark::internal::Benchmark* b) {
 }
 
 void BM_BandedStreamingLoop(benchmark::State& s) {
-  RunInBands(s, false, [](const TBT& src, TBT& band, int32_t top) { StreamingLoop(src, band, top); });
+  RunInBands(s, false, [](const TBT& src, PixelView band, int32_t top) { StreamingLoop(src, band, top); });
 }
 void BM_BandedDrawTransparent(benchmark::State& s) {
-  RunInBands(s, false, [](const TBT& src, TBT& band, int32_t top) { src.DrawTransparent(band, 0, -top, 255); });
+  RunInBands(s, false, [](const TBT& src, PixelView band, int32_t top) { src.DrawTransparent(band, 0, -top, 255); });
 }
 void BM_BandedDrawAlpha(benchmark::State& s) {
-  RunInBands(s, false, [](const TBT& src, TBT& band, int32_t top) { src.DrawAlpha(band, 0, -top); });
+  RunInBands(s, false, [](const TBT& src, PixelView band, int32_t top) { src.DrawAlpha(band, 0, -top); });
 }
 void BM_BandedDrawAlphaMMX(benchmark::State& s) {
-  RunInBands(s, false, [](const TBT& src, TBT& band, int32_t top) { src.DrawAlphaMMX(band, 0, -top); });
+  RunInBands(s, false, [](const TBT& src, PixelView band, int32_t top) { src.DrawAlphaMMX(band, 0, -top); });
 }
 void BM_BandedDrawAlphaRange(benchmark::State& s) {
-  RunInBands(s, false, [](const TBT& src, TBT& band, int32_t top) { src.DrawAlphaRange(band, 0, -top, 0.7); });
+  RunInBands(s, false, [](const TBT& src, PixelView band, int32_t top) { src.DrawAlphaRange(band, 0, -top, 0.7); });
 }
 void BM_BandSplitThreshold(benchmark::State& s) {
-  RunInBands(s, true, [](const TBT& src, TBT& band, int32_t top) { src.DrawAlphaMMX(band, 0, -top); });
+  RunInBands(s, true, [](const TBT& src, PixelView band, int32_t top) { src.DrawAlphaMMX(band, 0, -top); });
 }
 
 BENCHMARK(BM_BandedStreamingLoop)->Apply(Large);

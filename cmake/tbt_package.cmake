@@ -11,7 +11,7 @@ set(TBT_PUBLIC_HEADERS
     platform/machine_facts.h platform/memory_stream.h platform/numeric.h platform/owned_list.h
     platform/png_writer.h platform/processor_name.h platform/random.h platform/thread.h
     platform/x87_extended.h
-  tbt_pixel pixel/angle_steps.h pixel/bands.h pixel/simd_target.h pixel/stream_compression.h pixel/tzr_bitmap.h
+  tbt_pixel pixel/angle_steps.h pixel/bands.h pixel/pixel_view.h pixel/simd_target.h pixel/stream_compression.h pixel/tzr_bitmap.h
   tbt_fx fx/tzr_fx.h
   tbt_texture texture/local_clock.h texture/tdd_zrmodel.h texture/tzr_tzrexture.h texture/tzr_zrtexture_list.h
   tbt_report report/tzr_report.h report/tzr_report_item.h

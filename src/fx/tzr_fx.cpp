@@ -20,8 +20,6 @@ uint8_t LowByte(int32_t amount, int32_t delta) {
 
 uint8_t AtMost255(int32_t amount) { return static_cast<uint8_t>(std::min(amount, 255)); }
 
-size_t PixelCount(const TBT& b) { return static_cast<size_t>(b.Width) * static_cast<size_t>(b.Height); }
-
 uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 }  // namespace
@@ -66,8 +64,9 @@ void TBTFX::Chain(TCurve& Result, const TCurve& Next) {
   for (uint8_t& r : Result) r = Next[r];
 }
 
-void TBTFX::ApplyCurve(TBT& Buffer, const TCurve& Curve) {
-  if (Buffer.Bits) kernels::ApplyCurvePixels(Buffer.Bits, PixelCount(Buffer), Curve.data());
+void TBTFX::ApplyCurve(PixelView Buffer, const TCurve& Curve) {
+  ForEachPixelRun(Buffer,
+                  [&](uint8_t* pixels, size_t count) { kernels::ApplyCurvePixels(pixels, count, Curve.data()); });
 }
 
 void TBTFX::AddNoise(TBT& Buffer, int32_t Amount, bool Monochrome) {
@@ -95,14 +94,14 @@ void TBTFX::AddNoise(TBT& Buffer, int32_t Amount, bool Monochrome) {
   }
 }
 
-void TBTFX::Grayscale(TBT& Buffer) {
-  if (Buffer.Bits) kernels::GrayscalePixels(Buffer.Bits, PixelCount(Buffer));
-}
+void TBTFX::Grayscale(PixelView Buffer) { ForEachPixelRun(Buffer, kernels::GrayscalePixels); }
 
-void TBTFX::ScaleBrightness(TBT& Buffer, double Factor) {
+void TBTFX::ScaleBrightness(PixelView Buffer, double Factor) {
   // The factor follows the opacity rule of the blends: Trunc of the extended
   // product with 255, low 8 bits.
-  if (Buffer.Bits) kernels::ScaleBrightnessPixels(Buffer.Bits, PixelCount(Buffer), OpacityFactor(Factor));
+  const uint8_t factor = OpacityFactor(Factor);
+  ForEachPixelRun(Buffer,
+                  [&](uint8_t* pixels, size_t count) { kernels::ScaleBrightnessPixels(pixels, count, factor); });
 }
 
 void TBTFX::MakeBumpMap(TBT& Bitmap, int8_t Brightness, int8_t Contrast, int8_t Noise) {
@@ -117,11 +116,11 @@ void TBTFX::MakeBumpMap(TBT& Bitmap, int8_t Brightness, int8_t Contrast, int8_t 
   kernels::BumpSlopes(heights.Bits, Bitmap.Bits, Bitmap.Width, Bitmap.Height);
 }
 
-void TBTFX::ApplyBumpLight(TBT& Result, const TBT& BumpMap, const TBT& Light) {
+void TBTFX::ApplyBumpLight(PixelView Result, ConstPixelView BumpMap, ConstPixelView Light) {
   ApplyBumpLightRows(Result, BumpMap, Light, {0, std::min({Result.Height, BumpMap.Height, Light.Height})});
 }
 
-void TBTFX::ApplyBumpLightRows(TBT& Result, const TBT& BumpMap, const TBT& Light, Band Rows) {
+void TBTFX::ApplyBumpLightRows(PixelView Result, ConstPixelView BumpMap, ConstPixelView Light, Band Rows) {
   // The three buffers are meant to be of one size. When they are not, only
   // the area all three cover, from their top-left corners, is lit, each
   // buffer addressed by its own rows; shifted light positions must lie
@@ -134,10 +133,12 @@ void TBTFX::ApplyBumpLightRows(TBT& Result, const TBT& BumpMap, const TBT& Light
       {Result.Bits, Result.LineSize, BumpMap.Bits, BumpMap.LineSize, Light.Bits, Light.LineSize, w, h, top, bottom});
 }
 
-void TBTFX::AddImage(TBT& Dest, const TBT& Source, int32_t X, int32_t Y, bool Wrap) {
+void TBTFX::AddImage(PixelView Dest, ConstPixelView Source, int32_t X, int32_t Y, bool Wrap) {
   if (const auto rows = ClipRows(Source, Dest, X, Y)) kernels::AddImageRows(*rows, Wrap);
 }
 
-void TBTFX::AddImageSaturated(TBT& Dest, const TBT& Source, int32_t X, int32_t Y) { AddImage(Dest, Source, X, Y, false); }
+void TBTFX::AddImageSaturated(PixelView Dest, ConstPixelView Source, int32_t X, int32_t Y) {
+  AddImage(Dest, Source, X, Y, false);
+}
 
 }  // namespace tbt

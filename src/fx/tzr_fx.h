@@ -40,16 +40,16 @@ class TBTFX {
   }
 
   // Every byte of every pixel, alpha included, becomes its curve entry.
-  static void ApplyCurve(TBT& Buffer, const TCurve& Curve);
+  static void ApplyCurve(PixelView Buffer, const TCurve& Curve);
   // Adds Random(Amount) - Amount div 2 to B, G and R of every pixel, clamped
   // to 0..255: one draw per pixel for all three (Monochrome) or one per
   // channel in the order B, G, R. Alpha stays.
   static void AddNoise(TBT& Buffer, int32_t Amount, bool Monochrome);
   // R, G and B become (R + 4G + 3B) >> 3; alpha stays.
-  static void Grayscale(TBT& Buffer);
+  static void Grayscale(PixelView Buffer);
   // Every byte, alpha included, becomes (byte * m) >> 8 with
   // m = Trunc(Factor * 255) reduced to its low 8 bits.
-  static void ScaleBrightness(TBT& Buffer, double Factor);
+  static void ScaleBrightness(PixelView Buffer, double Factor);
 
   // Replaces a grey height image (height in byte 0) by its bump map: signed
   // slopes dx, dy in bytes 0 and 1, byte 2 zero, byte 3 the image's alpha,
@@ -59,15 +59,15 @@ class TBTFX {
   // Raises Result's R, G and B to the light found at each pixel shifted by
   // its bump offsets (the unshifted light where the shifted position is not
   // strictly inside). Alpha stays.
-  static void ApplyBumpLight(TBT& Result, const TBT& BumpMap, const TBT& Light);
+  static void ApplyBumpLight(PixelView Result, ConstPixelView BumpMap, ConstPixelView Light);
   // The same lighting for the rows of Rows only (clipped to the area), each
   // exactly as the whole call lights it: one band of a band-parallel run.
-  static void ApplyBumpLightRows(TBT& Result, const TBT& BumpMap, const TBT& Light, Band Rows);
+  static void ApplyBumpLightRows(PixelView Result, ConstPixelView BumpMap, ConstPixelView Light, Band Rows);
   // Adds Source's bytes, alpha included, onto Dest with Source's top-left
   // pixel at (X, Y), clipped like every blit: modulo 256 (Wrap) or
   // saturating at 255.
-  static void AddImage(TBT& Dest, const TBT& Source, int32_t X, int32_t Y, bool Wrap);
-  static void AddImageSaturated(TBT& Dest, const TBT& Source, int32_t X, int32_t Y);
+  static void AddImage(PixelView Dest, ConstPixelView Source, int32_t X, int32_t Y, bool Wrap);
+  static void AddImageSaturated(PixelView Dest, ConstPixelView Source, int32_t X, int32_t Y);
 
  private:
   // Result[r] = Next[Result[r]] for every entry.

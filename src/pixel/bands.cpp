@@ -30,12 +30,9 @@ namespace {
 
 // More bands than threads, so that a thread that finishes early takes
 // another band instead of waiting: the game scene's sprites crowd its top
-// rows. Measured with bench/ (BM_GameScene, 2 threads of a 2-core AVX-512
-// machine, frames per second, three runs each): 8 bands per thread gave
-// 1553-1570, 16 gave 1571-1591 and 32 1584-1620, while tbtbench's game
-// scene did no better with 32 than with 16. Handing each band to the thread
-// that drew it last (TBB's affinity_partitioner) lost balance and gave 1.55
-// times one thread's frame rate, against 1.75 with 8 bands per thread.
+// rows. Chosen with bench/'s BM_GameScene on two threads, where more bands
+// per thread gained little past 16; handing each band to the thread that
+// drew it last (TBB's affinity_partitioner) lost balance and frame rate.
 constexpr int32_t kBandsPerThread = 16;
 
 #ifdef TBT_THREAD_SANITIZER
@@ -69,15 +66,10 @@ void RunOnPlainThreads(int32_t Threads, int32_t Bands, const std::function<void(
 
 }  // namespace
 
-BandView::BandView(TBT& Image, Band Rows) {
-  Width = Image.Width;
-  Height = Rows.Height();
-  LineSize = Image.LineSize;
-  Bits = Image.Bits ? Image.Bits + int64_t{Rows.Top} * Image.LineSize : nullptr;
+PixelView BandOf(PixelView Image, Band Rows) {
+  return {Image.Bits ? Image.Bits + int64_t{Rows.Top} * Image.LineSize : nullptr, Image.Width, Rows.Height(),
+          Image.LineSize};
 }
-
-// The pixels belong to the image: let go of them before ~TBT frees them.
-BandView::~BandView() { Bits = nullptr; }
 
 struct BandRunner::Arena {
   explicit Arena(int32_t threads) : arena(threads) {}
@@ -116,12 +108,8 @@ void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Ban
 #endif
 }
 
-
-void BandRunner::Run(TBT& Dest, const std::function<void(TBT& Band, int32_t Top)>& Draw) const {
-  Run(Dest.Width, Dest.Height, [&](Band rows) {
-    BandView view(Dest, rows);
-    Draw(view, rows.Top);
-  });
+void BandRunner::Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) const {
+  Run(Dest.Width, Dest.Height, [&](Band rows) { Draw(BandOf(Dest, rows), rows.Top); });
 }
 
 }  // namespace tbt

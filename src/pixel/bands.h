@@ -1,9 +1,10 @@
 // Band-parallel drawing: the rows of a destination split into horizontal
-// bands, each drawn on its own thread. A band is seen as an image of its own
-// (BandView), so a blit placed at (X, Y - Top) on it is clipped to the band
+// bands, each drawn on its own thread. A band is a view of its rows
+// (BandOf), so a blit placed at (X, Y - Top) on it is clipped to the band
 // and every pixel of the band receives exactly the operations, in exactly
 // the order, that the whole image would give it. The result is byte-identical
-// for every thread count and every split.
+// for every thread count and every split. A view cannot be resized, loaded
+// or freed, so a band cannot lose its image's pixels.
 //
 // Band-safe, because each destination row depends only on its own row of
 // the source: Draw, DrawTransparent, DrawAlpha, DrawAlphaMMX, DrawAlphaRange,
@@ -20,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include "pixel/tzr_bitmap.h"
+#include "pixel/pixel_view.h"
 
 namespace tbt {
 
@@ -31,22 +32,16 @@ struct Band {
   int32_t Height() const { return Bottom - Top; }
 };
 
-// A band's rows as an image of their own: same width, row 0 is the band's
-// Top row, the pixels shared with the image (rows are unpadded, so a band is
-// one contiguous run). Draw into it only; never resize or load it.
-class BandView : public TBT {
- public:
-  BandView(TBT& Image, Band Rows);
-  ~BandView() override;
-};
+// A band's rows of an image as a view of their own: same width and row
+// stride, row 0 is the band's Top row.
+PixelView BandOf(PixelView Image, Band Rows);
 
 class BandRunner {
  public:
   // A band below this many pixels costs more to hand to another thread than
   // it saves; a draw too small for two such bands runs on the calling
-  // thread. Measured with bench/ (BM_BandSplitThreshold, DrawAlphaMMX on 2
-  // threads of a 2-core AVX-512 machine): 128x128 took 3.6 us split against
-  // 2.9 us on one thread, 192x192 5.5 us against 6.6 us.
+  // thread. Set where two threads start to beat one in bench/'s
+  // BM_BandSplitThreshold (DrawAlphaMMX split into bands at small sizes).
   static constexpr int64_t kMinBandPixels = 16384;
 
   // Threads < 1 means every core. MinBandPixels below 1 counts as 1 (tests
@@ -65,7 +60,7 @@ class BandRunner {
   // done. The first exception a band throws is rethrown here.
   void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const;
   // Run over Dest's rows, handing each band as a view with its Top row.
-  void Run(TBT& Dest, const std::function<void(TBT& Band, int32_t Top)>& Draw) const;
+  void Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) const;
 
   // The bands Run uses for an area of this size.
   int32_t BandCount(int32_t Width, int32_t Height) const;

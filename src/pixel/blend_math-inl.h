@@ -9,6 +9,7 @@
 #endif
 
 #include "hwy/highway.h"
+#include "pixel/avx512_masks-inl.h"
 #include "pixel/hwy_compat-inl.h"
 #include "pixel/pixel_loop-inl.h"
 

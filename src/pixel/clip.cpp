@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "pixel/tzr_bitmap.h"
-
 namespace tbt {
 
 std::optional<BlitArea> ClipBlit(int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t x, int32_t y) {
@@ -18,7 +16,7 @@ std::optional<BlitArea> ClipBlit(int32_t sw, int32_t sh, int32_t dw, int32_t dh,
                   static_cast<int32_t>(cols),                     static_cast<int32_t>(rows)};
 }
 
-std::optional<PixelRows> ClipRows(const TBT& source, TBT& dest, int32_t x, int32_t y) {
+std::optional<PixelRows> ClipRows(ConstPixelView source, PixelView dest, int32_t x, int32_t y) {
   const auto area = ClipBlit(source.Width, source.Height, dest.Width, dest.Height, x, y);
   if (!area) return std::nullopt;
   return PixelRows{source.Bits + static_cast<ptrdiff_t>(area->srcY) * source.LineSize + area->srcX * 4,

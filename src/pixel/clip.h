@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace tbt {
+#include "pixel/pixel_view.h"
 
-class TBT;
+namespace tbt {
 
 struct BlitArea {
   int32_t srcX, srcY;  // first source pixel
@@ -29,6 +29,6 @@ struct PixelRows {
   int32_t width, height;
 };
 
-std::optional<PixelRows> ClipRows(const TBT& source, TBT& dest, int32_t x, int32_t y);
+std::optional<PixelRows> ClipRows(ConstPixelView source, PixelView dest, int32_t x, int32_t y);
 
 }  // namespace tbt

@@ -1,6 +1,8 @@
 // Operations that Highway 1.0.3 lacks, bridged here once per target so that
-// an upgrade touches only this file. x86 targets use the instruction itself;
-// the portable target composes it from operations Highway has.
+// an upgrade touches only this file; each names the operation of a newer
+// Highway that replaces it. x86 targets use the instruction itself; the
+// portable target composes it from operations Highway has. The lane tests
+// built on AVX-512's masks are in avx512_masks-inl.h.
 // Include inside a per-target compilation (after hwy/highway.h).
 
 // Whether the target being compiled has AVX-512's masks and ternary logic.
@@ -33,6 +35,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Per 16-bit lane: w.lo * v.lo + w.hi * v.hi, the w bytes unsigned and the
 // v bytes signed (x86 pmaddubsw). Callers keep the sum within int16: the
 // instruction would saturate, the portable form would wrap.
+// Newer Highway: hn::SatWidenMulPairwiseAdd(di16, w, v), which saturates on
+// every target.
 template <class DI16, class VU8, class VI8>
 HWY_INLINE hn::Vec<DI16> MulAddBytePairs(DI16 di16, VU8 w, VI8 v) {
 #ifdef TBT_X86_OP
@@ -51,6 +55,10 @@ HWY_INLINE hn::Vec<DI16> MulAddBytePairs(DI16 di16, VU8 w, VI8 v) {
 
 // Per 128-bit block: the eight 16-bit lanes of lo, then those of hi, each
 // narrowed to a byte with signed saturation (x86 packsswb).
+// Newer Highway: hn::ReorderDemote2To(di8, lo, hi) from int16 to int8, which
+// is this instruction on x86; elsewhere it may order the lanes across
+// blocks, so check the order before replacing this on vectors wider than one
+// block.
 template <class DI8, class VI16>
 HWY_INLINE hn::Vec<DI8> PackBlocksI16(DI8 di8, VI16 lo, VI16 hi) {
 #ifdef TBT_X86_OP
@@ -74,39 +82,6 @@ HWY_INLINE hn::Vec<DI8> PackBlocksI16(DI8 di8, VI16 lo, VI16 hi) {
     const auto half = [&](hn::Vec<DI8> v) { return hn::BitCast(du64, hn::TableLookupBytesOr0(hn::BitCast(du8, v), evens)); };
     return hn::BitCast(di8, hn::InterleaveLower(du64, half(loBytes), half(hiBytes)));
   }
-#endif
-}
-
-// Both below test the lanes of v & bits in the form each target tests
-// cheapest: AVX-512 for lanes where it is not 0, in one instruction
-// (vptestmd) whose mask one masked ternary-logic instruction then uses;
-// AVX2, which compares only for equality, for lanes where it is 0. Inlined
-// together, they share that one test.
-
-// Whether v & bits is 0 in every lane: a vector its callers may leave alone
-// whole (the transparent areas of sprites).
-template <class V>
-HWY_INLINE bool NoLaneHasBits(V v, V bits) {
-  const hn::DFromV<V> dv;
-#if TBT_AVX512_TARGET
-  return hn::AllFalse(dv, hn::TestBit(v, bits));
-#else
-  return hn::AllTrue(dv, hn::Eq(hn::And(v, bits), hn::Zero(dv)));
-#endif
-}
-
-// Per 32-bit lane: d where v & bits is 0; elsewhere the bits of d selected
-// by keep and those of value for the rest. Other than AVX-512, the lane
-// mask and keep make one byte mask, take, for d ^ ((d ^ value) & take).
-template <class V>
-HWY_INLINE V MergeWhereLaneHasBits(V v, V bits, V d, V keep, V value) {
-  const hn::DFromV<V> dv;
-#if TBT_AVX512_TARGET
-  // Truth table of (d, keep, value) -> keep ? d : value.
-  return V{_mm512_mask_ternarylogic_epi32(d.raw, hn::TestBit(v, bits).raw, keep.raw, value.raw, 0xE2)};
-#else
-  const V take = hn::AndNot(hn::VecFromMask(dv, hn::Eq(hn::And(v, bits), hn::Zero(dv))), hn::Not(keep));
-  return hn::Xor(d, hn::And(hn::Xor(d, value), take));
 #endif
 }
 

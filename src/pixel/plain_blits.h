@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pixel/pixel_view.h"
+
 namespace tbt {
 
 class TBT;
@@ -40,10 +42,10 @@ inline void AlphaRangePixel(const uint8_t* s, uint8_t* d, uint32_t o) { AlphaPix
 
 // TBT's four measured blits, with TBT's placement and clipping: Source's
 // top-left pixel lands on (X, Y) of Dest and exactly the overlap is drawn.
-void DrawTransparent(const TBT& Source, TBT& Dest, int32_t X, int32_t Y, uint32_t Key);
-void DrawAlpha(const TBT& Source, TBT& Dest, int32_t X, int32_t Y);
-void DrawAlphaMMX(const TBT& Source, TBT& Dest, int32_t X, int32_t Y);
-void DrawAlphaRange(const TBT& Source, TBT& Dest, int32_t X, int32_t Y, double Opacity);
+void DrawTransparent(const TBT& Source, PixelView Dest, int32_t X, int32_t Y, uint32_t Key);
+void DrawAlpha(const TBT& Source, PixelView Dest, int32_t X, int32_t Y);
+void DrawAlphaMMX(const TBT& Source, PixelView Dest, int32_t X, int32_t Y);
+void DrawAlphaRange(const TBT& Source, PixelView Dest, int32_t X, int32_t Y, double Opacity);
 
 }  // namespace plain
 }  // namespace tbt

@@ -21,13 +21,13 @@ namespace tbt {
 
 HWY_EXPORT(StreamingRowsT);
 
-void StreamingLoop(const TBT& src, TBT& dst, int32_t srcTop) {
+void StreamingLoop(ConstPixelView src, PixelView dst, int32_t srcTop) {
   const int32_t pixels = dst.Width * dst.Height;
   const uint8_t* first = src.Bits + int64_t{srcTop} * src.LineSize;
   HWY_DYNAMIC_DISPATCH(StreamingRowsT)(PixelRows{first, 0, dst.Bits, 0, pixels, 1});
 }
 
-void PlainStreamingLoop(const TBT& src, TBT& dst, int32_t srcTop) {
+void PlainStreamingLoop(ConstPixelView src, PixelView dst, int32_t srcTop) {
   // Distinct buffers: restrict lets the compiler vectorise without a
   // run-time overlap check.
   const uint8_t* __restrict s = src.Bits + int64_t{srcTop} * src.LineSize;

@@ -6,13 +6,15 @@
 // loop as the compiler vectorises it with the project's normal flags.
 #pragma once
 
-#include "pixel/tzr_bitmap.h"
+#include <cstdint>
+
+#include "pixel/pixel_view.h"
 
 namespace tbt {
 
 // dst's rows against src's rows from row srcTop on (a band of a larger
 // source when dst is a band), dst's rows one after another in memory.
-void StreamingLoop(const TBT& src, TBT& dst, int32_t srcTop = 0);
-void PlainStreamingLoop(const TBT& src, TBT& dst, int32_t srcTop = 0);
+void StreamingLoop(ConstPixelView src, PixelView dst, int32_t srcTop = 0);
+void PlainStreamingLoop(ConstPixelView src, PixelView dst, int32_t srcTop = 0);
 
 }  // namespace tbt

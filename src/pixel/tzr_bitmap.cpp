@@ -36,13 +36,9 @@ void TBT::SetSize(int32_t W, int32_t H) {
   LineSize = 4 * W;
 }
 
-void TBT::Clear() {
-  if (Bits) std::memset(Bits, 0, static_cast<size_t>(ByteCount()));
-}
+void TBT::Clear() { PixelView(*this).Clear(); }
 
-void TBT::Fill(uint32_t Value) {
-  if (Bits) kernels::FillPixels(Bits, static_cast<size_t>(Width) * static_cast<size_t>(Height), Value);
-}
+void TBT::Fill(uint32_t Value) { PixelView(*this).Fill(Value); }
 
 void TBT::Assign(const TBT& Source) { Source.AssignTo(*this); }
 
@@ -81,19 +77,19 @@ void TBT::SaveToBitmap(TBitmap& Bitmap) const {
                          base + static_cast<ptrdiff_t>(Height - 1 - r) * rowBytes, static_cast<size_t>(Width));
 }
 
-void TBT::DrawTransparent(TBT& Dest, int32_t X, int32_t Y, uint32_t Key) const {
+void TBT::DrawTransparent(PixelView Dest, int32_t X, int32_t Y, uint32_t Key) const {
   if (const auto rows = ClipRows(*this, Dest, X, Y)) kernels::DrawTransparentRows(*rows, Key);
 }
 
-void TBT::DrawAlpha(TBT& Dest, int32_t X, int32_t Y) const {
+void TBT::DrawAlpha(PixelView Dest, int32_t X, int32_t Y) const {
   if (const auto rows = ClipRows(*this, Dest, X, Y)) kernels::DrawAlphaRows(*rows);
 }
 
-void TBT::DrawAlphaMMX(TBT& Dest, int32_t X, int32_t Y) const {
+void TBT::DrawAlphaMMX(PixelView Dest, int32_t X, int32_t Y) const {
   if (const auto rows = ClipRows(*this, Dest, X, Y)) kernels::DrawAlphaMMXRows(*rows);
 }
 
-void TBT::DrawAlphaRange(TBT& Dest, int32_t X, int32_t Y, double Opacity) const {
+void TBT::DrawAlphaRange(PixelView Dest, int32_t X, int32_t Y, double Opacity) const {
   if (const auto rows = ClipRows(*this, Dest, X, Y)) kernels::DrawAlphaRangeRows(*rows, OpacityFactor(Opacity));
 }
 

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "pixel/pixel_view.h"
 #include "platform/bitmap.h"
 
 namespace tbt {
 
 class MemoryStream;
 
-class TBT {
+class TBT final {
  public:
   int32_t Width = 0;
   int32_t Height = 0;
@@ -21,7 +22,7 @@ class TBT {
   bool Compressed = true;    // whether the stream form compresses the pixels
 
   TBT() = default;
-  virtual ~TBT();
+  ~TBT();
   TBT(const TBT&) = delete;
   TBT& operator=(const TBT&) = delete;
 
@@ -34,6 +35,11 @@ class TBT {
   void Assign(const TBT& Source);
   void AssignTo(TBT& Dest) const;
 
+  // The whole buffer as a view, for drawing onto it: it can be drawn on
+  // whole or in bands, but only the TBT resizes or frees its pixels.
+  operator PixelView() { return {Bits, Width, Height, LineSize}; }
+  operator ConstPixelView() const { return {Bits, Width, Height, LineSize}; }
+
   static int32_t BitmapLineSize(const TBitmap& Bitmap);
   static uint8_t* BitmapBits(TBitmap& Bitmap);
   // Any format other than 32 bits converts the caller's bitmap to 24 bits in
@@ -42,18 +48,21 @@ class TBT {
   void SaveToBitmap(TBitmap& Bitmap) const;
 
   // The benchmarked blits. (X, Y) is where this buffer's top-left pixel lands
-  // on Dest; exactly the overlap is drawn.
-  void DrawTransparent(TBT& Dest, int32_t X, int32_t Y, uint32_t Key) const;
-  void DrawAlpha(TBT& Dest, int32_t X, int32_t Y) const;
-  void DrawAlphaMMX(TBT& Dest, int32_t X, int32_t Y) const;
-  void DrawAlphaRange(TBT& Dest, int32_t X, int32_t Y, double Opacity) const;
+  // on Dest (a TBT, or a band of one); exactly the overlap is drawn.
+  void DrawTransparent(PixelView Dest, int32_t X, int32_t Y, uint32_t Key) const;
+  void DrawAlpha(PixelView Dest, int32_t X, int32_t Y) const;
+  void DrawAlphaMMX(PixelView Dest, int32_t X, int32_t Y) const;
+  void DrawAlphaRange(PixelView Dest, int32_t X, int32_t Y, double Opacity) const;
 
   // Drawing (tzr_bitmap_draw.cpp). Same placement and clipping as above.
-  // Opaque copy of all four bytes of every visible pixel.
-  void Draw(TBT& Dest, int32_t X, int32_t Y) const;
+  // Opaque copy of all four bytes of every visible pixel; onto this buffer's
+  // own pixels as if from a copy taken before.
+  void Draw(PixelView Dest, int32_t X, int32_t Y) const;
   // R, G, B: (s * a + d * (255 - a)) >> 8; alpha: max((dA * 255) >> 8, a);
   // a = 0 leaves the pixel alone.
-  void DrawAlphaMax(TBT& Dest, int32_t X, int32_t Y) const;
+  void DrawAlphaMax(PixelView Dest, int32_t X, int32_t Y) const;
+  // The two below take a whole TBT: their stepping follows the clipped
+  // area, so a band would not draw its rows as the whole image does.
   // The whole buffer scaled to W x H at (X, Y), nearest neighbour by integer
   // stepping, clipped. Key: pixels whose R, G, B equal Key's low 24 bits are
   // not written; kNoKey (-1) writes every pixel. Never reads outside this

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "pixel/angle_steps.h"
@@ -14,10 +15,13 @@
 
 namespace tbt {
 
-void TBT::Draw(TBT& Dest, int32_t X, int32_t Y) const {
+void TBT::Draw(PixelView Dest, int32_t X, int32_t Y) const {
   const auto rows = ClipRows(*this, Dest, X, Y);
   if (!rows) return;
-  if (&Dest != this) {
+  // Dest's first pixel inside this buffer: drawn onto itself, whole or a
+  // band of it (std::less orders pointers into different buffers too).
+  const std::less<const uint8_t*> before;
+  if (before(Dest.Bits, Bits) || !before(Dest.Bits, Bits + ByteCount())) {
     kernels::CopyRows(*rows);
     return;
   }
@@ -31,7 +35,7 @@ void TBT::Draw(TBT& Dest, int32_t X, int32_t Y) const {
   }
 }
 
-void TBT::DrawAlphaMax(TBT& Dest, int32_t X, int32_t Y) const {
+void TBT::DrawAlphaMax(PixelView Dest, int32_t X, int32_t Y) const {
   if (const auto rows = ClipRows(*this, Dest, X, Y)) kernels::DrawAlphaMaxRows(*rows);
 }
 

@@ -65,7 +65,7 @@ struct Scene {
 
 // One step on the rows of `band` (Top row `top`) of `dest`, whose whole
 // image is `whole`.
-void Apply(const Scene& scene, const Step& s, TBT& whole, TBT& band, int32_t top) {
+void Apply(const Scene& scene, const Step& s, TBT& whole, PixelView band, int32_t top) {
   const TBT& src = scene.sources[s.source];
   const int32_t y = s.y - top;
   switch (s.op) {
@@ -114,16 +114,58 @@ TEST_P(BandParallel, RandomSequenceIsTheSameForEveryThreadCount) {
       // Each step split into bands in turn...
       perStep.Assign(scene.start);
       for (const Step& s : scene.steps)
-        runner.Run(perStep, [&](TBT& band, int32_t top) { Apply(scene, s, perStep, band, top); });
+        runner.Run(perStep, [&](PixelView band, int32_t top) { Apply(scene, s, perStep, band, top); });
       EXPECT_TRUE(SameBytes(expected, perStep));
       // ... and the whole sequence drawn band by band.
       perBand.Assign(scene.start);
-      runner.Run(perBand, [&](TBT& band, int32_t top) {
+      runner.Run(perBand, [&](PixelView band, int32_t top) {
         for (const Step& s : scene.steps) Apply(scene, s, perBand, band, top);
       });
       EXPECT_TRUE(SameBytes(expected, perBand));
     }
   }
+}
+
+// A w x h rectangle of image with its top-left pixel at (x, y): a view whose
+// rows lie further apart than its width.
+PixelView Inside(TBT& image, int32_t x, int32_t y, int32_t w, int32_t h) {
+  return {image.Bits + static_cast<ptrdiff_t>(y) * image.LineSize + 4 * x, w, h, image.LineSize};
+}
+
+// Every operation a band may run, on such a view, draws inside it exactly
+// what it draws on an image of the view's size, and nothing outside it.
+TEST_P(BandParallel, ViewsWithWiderRowsAreDrawnOnlyInside) {
+  constexpr int32_t kW = 37, kH = 23, kX = 5, kY = 2;
+  std::mt19937 rng(15);
+  const Scene scene(kW, kH, rng);
+  TBT alone, framed, frame;
+  alone.Assign(scene.start);
+  framed.SetSize(kW + 9, kH + 5);
+  RandomisePixels(framed, rng);
+  const PixelView inside = Inside(framed, kX, kY, kW, kH);
+  scene.start.Draw(inside, 0, 0);
+  frame.Assign(framed);
+  const auto expectOnlyInsideChanged = [&](const char* what) {
+    for (int32_t y = 0; y < framed.Height; ++y)
+      for (int32_t x = 0; x < framed.Width; ++x) {
+        const bool in = x >= kX && x < kX + kW && y >= kY && y < kY + kH;
+        ASSERT_EQ(in ? testing::PixelAt(alone, x - kX, y - kY) : testing::PixelAt(frame, x, y),
+                  testing::PixelAt(framed, x, y))
+            << what << " at " << x << "," << y;
+      }
+  };
+  for (const Step& s : scene.steps) {
+    if (s.op == Op::BumpLight) continue;  // it lights whole images' rows
+    Apply(scene, s, alone, alone, 0);
+    Apply(scene, s, alone, inside, 0);
+  }
+  expectOnlyInsideChanged("the random sequence");
+  inside.Fill(0x12345678u);
+  alone.Fill(0x12345678u);
+  expectOnlyInsideChanged("Fill");
+  inside.Clear();
+  alone.Clear();
+  expectOnlyInsideChanged("Clear");
 }
 
 TEST(BandRunner, BandsCoverEveryRowOnce) {

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <vector>
 
 #include "pixel/tzr_bitmap.h"
 #include "reference/blit_reference.h"
 #include "support/blit_differential.h"
+#include "support/blits_under_test.h"
 #include "support/every_target.h"
 #include "support/pixels.h"
 
@@ -19,26 +19,7 @@ namespace {
 
 using reference::Image;
 
-using Blend = testing::BlitUnderTest;
-
-std::vector<Blend> Blends() {
-  return {
-      {"DrawTransparent(255)", [](const TBT& s, TBT& d, int x, int y) { s.DrawTransparent(d, x, y, 255); },
-       [](const uint8_t* s, uint8_t* d) { reference::TransparentPixel(s, d, 255); }},
-      {"DrawTransparent(key)", [](const TBT& s, TBT& d, int x, int y) { s.DrawTransparent(d, x, y, 0xAB030201u); },
-       [](const uint8_t* s, uint8_t* d) { reference::TransparentPixel(s, d, 0xAB030201u); }},
-      {"DrawAlpha", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlpha(d, x, y); },
-       [](const uint8_t* s, uint8_t* d) { reference::AlphaPixel(s, d, s[3]); }},
-      {"DrawAlphaMMX", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaMMX(d, x, y); },
-       [](const uint8_t* s, uint8_t* d) { reference::AlphaMMXPixel(s, d); }},
-      {"DrawAlphaRange(0.5)", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaRange(d, x, y, 0.5); },
-       [](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, 127); }},
-      {"DrawAlphaRange(0.6)", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaRange(d, x, y, 0.6); },
-       [](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, 152); }},
-      {"DrawAlphaRange(1.0)", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaRange(d, x, y, 1.0); },
-       [](const uint8_t* s, uint8_t* d) { reference::AlphaRangePixel(s, d, 255); }},
-  };
-}
+using testing::Blends;
 
 TBT_PER_TARGET_SUITE(BlendDifferential);
 

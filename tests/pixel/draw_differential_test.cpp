@@ -13,6 +13,7 @@
 #include "pixel/tzr_bitmap.h"
 #include "reference/draw_reference.h"
 #include "support/blit_differential.h"
+#include "support/blits_under_test.h"
 #include "support/every_target.h"
 #include "support/pixels.h"
 
@@ -21,10 +22,7 @@ namespace {
 
 using reference::Image;
 
-const std::vector<testing::BlitUnderTest> kKernels = {
-    {"Draw", [](const TBT& s, TBT& d, int x, int y) { s.Draw(d, x, y); }, reference::CopyPixel},
-    {"DrawAlphaMax", [](const TBT& s, TBT& d, int x, int y) { s.DrawAlphaMax(d, x, y); }, reference::AlphaMaxPixel},
-};
+const std::vector<testing::BlitUnderTest> kKernels = testing::Draws();
 
 TBT_PER_TARGET_SUITE(DrawDifferential);
 

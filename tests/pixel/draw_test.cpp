@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "pixel/bands.h"
 #include "pixel/tzr_bitmap.h"
 #include "reference/draw_reference.h"
 #include "support/pixels.h"
@@ -98,6 +99,21 @@ TEST(Draw, OntoItselfActsAsACopyTakenBefore) {
     want.Assign(b);
     snapshot.Draw(want, x, y);
     b.Draw(b, x, y);
+    EXPECT_EQ(Bytes(want), Bytes(b)) << x << "," << y;
+  }
+}
+
+// A band of its own image as the destination: the same as drawing onto a
+// band of a copy taken before.
+TEST(Draw, OntoABandOfItselfActsAsACopyTakenBefore) {
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {3, 2}, {-2, -3}}) {
+    TBT b, snapshot, want;
+    Numbered(b, 11, 9);
+    snapshot.Assign(b);
+    want.Assign(b);
+    const Band rows{2, 7};
+    snapshot.Draw(BandOf(want, rows), x, y - rows.Top);
+    b.Draw(BandOf(b, rows), x, y - rows.Top);
     EXPECT_EQ(Bytes(want), Bytes(b)) << x << "," << y;
   }
 }

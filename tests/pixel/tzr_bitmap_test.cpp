@@ -18,7 +18,7 @@ constexpr auto& At = testing::PixelAt;
 constexpr auto& Put = testing::SetPixel;
 
 // A one-pixel source over a one-pixel destination.
-Px BlendOne(Px s, Px d, void (TBT::*draw)(TBT&, int32_t, int32_t) const) {
+Px BlendOne(Px s, Px d, void (TBT::*draw)(PixelView, int32_t, int32_t) const) {
   TBT src, dst;
   src.SetSize(1, 1);
   dst.SetSize(1, 1);
@@ -159,7 +159,7 @@ TEST(TBT, LoadFromBitmap32KeepsTheFourthByteAsAlpha) {
 TEST(TBT, BlendExamples) {
   struct Case {
     const char* what;
-    void (TBT::*draw)(TBT&, int32_t, int32_t) const;
+    void (TBT::*draw)(PixelView, int32_t, int32_t) const;
     Px s, d, want;
   } cases[] = {
       {"alpha", &TBT::DrawAlpha, {200, 100, 50, 128}, {0, 100, 255, 77}, {100, 99, 151, 77}},

@@ -17,7 +17,7 @@ namespace tbt::testing {
 
 struct BlitUnderTest {
   const char* name;
-  std::function<void(const TBT& src, TBT& dst, int x, int y)> fast;
+  std::function<void(const TBT& src, PixelView dst, int x, int y)> fast;
   std::function<void(const uint8_t* s, uint8_t* d)> pixel;
 };
 

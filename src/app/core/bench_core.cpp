@@ -25,17 +25,17 @@ namespace {
 
 // The four measured blits of the noise tests, by the code that draws them.
 struct BlitRoutines {
-  void (*transparent)(const TBT& src, TBT& dst, int32_t x, int32_t y, uint32_t key);
-  void (*alpha)(const TBT& src, TBT& dst, int32_t x, int32_t y);
-  void (*alphaMMX)(const TBT& src, TBT& dst, int32_t x, int32_t y);
-  void (*alphaRange)(const TBT& src, TBT& dst, int32_t x, int32_t y, double opacity);
+  void (*transparent)(const TBT& src, PixelView dst, int32_t x, int32_t y, uint32_t key);
+  void (*alpha)(const TBT& src, PixelView dst, int32_t x, int32_t y);
+  void (*alphaMMX)(const TBT& src, PixelView dst, int32_t x, int32_t y);
+  void (*alphaRange)(const TBT& src, PixelView dst, int32_t x, int32_t y, double opacity);
 };
 
 constexpr BlitRoutines kKernelBlits{
-    [](const TBT& s, TBT& d, int32_t x, int32_t y, uint32_t key) { s.DrawTransparent(d, x, y, key); },
-    [](const TBT& s, TBT& d, int32_t x, int32_t y) { s.DrawAlpha(d, x, y); },
-    [](const TBT& s, TBT& d, int32_t x, int32_t y) { s.DrawAlphaMMX(d, x, y); },
-    [](const TBT& s, TBT& d, int32_t x, int32_t y, double opacity) { s.DrawAlphaRange(d, x, y, opacity); },
+    [](const TBT& s, PixelView d, int32_t x, int32_t y, uint32_t key) { s.DrawTransparent(d, x, y, key); },
+    [](const TBT& s, PixelView d, int32_t x, int32_t y) { s.DrawAlpha(d, x, y); },
+    [](const TBT& s, PixelView d, int32_t x, int32_t y) { s.DrawAlphaMMX(d, x, y); },
+    [](const TBT& s, PixelView d, int32_t x, int32_t y, double opacity) { s.DrawAlphaRange(d, x, y, opacity); },
 };
 constexpr BlitRoutines kPlainBlits{plain::DrawTransparent, plain::DrawAlpha, plain::DrawAlphaMMX,
                                    plain::DrawAlphaRange};
@@ -166,8 +166,8 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettin
     for (const auto loop : {StreamingLoop, PlainStreamingLoop}) {
       const int64_t t0 = counter_.Now();
       for (int32_t i = 0; i < repeats; ++i) {
-        bands.Run(dst, [&](TBT& band, int32_t top) { loop(src1, band, top); });
-        bands.Run(dst, [&](TBT& band, int32_t top) { loop(src2, band, top); });
+        bands.Run(dst, [&](PixelView band, int32_t top) { loop(src1, band, top); });
+        bands.Run(dst, [&](PixelView band, int32_t top) { loop(src2, band, top); });
       }
       const double seconds = Seconds(counter_.Now() - t0, frequency);
       if (seconds > 0) limit = std::max(limit, static_cast<double>(W) * H * Count / seconds);
@@ -179,8 +179,8 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettin
     if (restore) dst.LoadFromBitmap(noise_.Destination);
     const int64_t t0 = counter_.Now();
     for (int32_t i = 0; i < repeats; ++i) {
-      bands.Run(dst, [&](TBT& band, int32_t top) { drawFirst(src1, band, -top); });
-      bands.Run(dst, [&](TBT& band, int32_t top) { drawSecond(src2, band, -top); });
+      bands.Run(dst, [&](PixelView band, int32_t top) { drawFirst(src1, band, -top); });
+      bands.Run(dst, [&](PixelView band, int32_t top) { drawSecond(src2, band, -top); });
     }
     const int64_t t1 = counter_.Now();
     AddRow({.Test = currentTest_,
@@ -194,11 +194,11 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettin
             .LimitPixelsPerSecond = limit});
   };
   const BlitRoutines& blit = Settings.Blits == BlitCode::PlainCpp ? kPlainBlits : kKernelBlits;
-  const auto transparent = [&blit](const TBT& src, TBT& band, int32_t y) { blit.transparent(src, band, 0, y, 255); };
-  const auto alpha = [&blit](const TBT& src, TBT& band, int32_t y) { blit.alpha(src, band, 0, y); };
-  const auto alphaMMX = [&blit](const TBT& src, TBT& band, int32_t y) { blit.alphaMMX(src, band, 0, y); };
+  const auto transparent = [&blit](const TBT& src, PixelView band, int32_t y) { blit.transparent(src, band, 0, y, 255); };
+  const auto alpha = [&blit](const TBT& src, PixelView band, int32_t y) { blit.alpha(src, band, 0, y); };
+  const auto alphaMMX = [&blit](const TBT& src, PixelView band, int32_t y) { blit.alphaMMX(src, band, 0, y); };
   const auto alphaRange = [&blit](double opacity) {
-    return [&blit, opacity](const TBT& src, TBT& band, int32_t y) { blit.alphaRange(src, band, 0, y, opacity); };
+    return [&blit, opacity](const TBT& src, PixelView band, int32_t y) { blit.alphaRange(src, band, 0, y, opacity); };
   };
   phase("Draw (transparent color)", false, transparent, transparent);
   phase("Draw alpha", true, alpha, alpha);

@@ -111,7 +111,7 @@ void GameScene::PlaceSprites() {
 
 void GameScene::DrawLayers(Band Rows, int32_t Offset) {
   const int32_t W = width_, H = height_, top = Rows.Top;
-  BandView light(light_, Rows), bump(bump_, Rows), colour(colour_, Rows);
+  const PixelView light = BandOf(light_, Rows), bump = BandOf(bump_, Rows), colour = BandOf(colour_, Rows);
   // Light: four additive light sprites, two of them moving.
   light.Fill(0);
   TBTFX::AddImage(light, lightGreen_, Offset + 24, 24 - top, false);
@@ -151,8 +151,7 @@ void GameScene::LightBand(Band Rows) {
   for (int32_t top = Rows.Top; top < Rows.Bottom; top += kLightSliceRows) {
     const Band slice{top, std::min(top + kLightSliceRows, Rows.Bottom)};
     TBTFX::ApplyBumpLightRows(result_, bump_, light_, slice);
-    BandView result(result_, slice);
-    TBTFX::AddImageSaturated(result, colour_, 0, -slice.Top);
+    TBTFX::AddImageSaturated(BandOf(result_, slice), colour_, 0, -slice.Top);
   }
 }
 
