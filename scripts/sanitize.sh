@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite under AddressSanitizer +
-# UndefinedBehaviorSanitizer (leaks included), then the tests of threads -
-# the thread class, the model worker, Ctrl-C of the command line - under
-# ThreadSanitizer. Any report fails the run. "asan" or "tsan" runs one half.
+# UndefinedBehaviorSanitizer (leaks included), then the tests labelled
+# "threads" - the thread class, the model worker, Ctrl-C of the command line -
+# under ThreadSanitizer. Any report fails the run. "asan" or "tsan" runs one half.
 # Band-parallel drawing runs there too: under the sanitizer its bands run
 # on threads of our own instead of Debian's oneTBB, which is not built for it
 # (pixel/bands.cpp).
@@ -24,10 +24,7 @@ fi
 
 if [ "$which" != asan ]; then
   cmake --preset tsan >/dev/null
-  cmake --build --preset tsan --target platform_test texture_test interrupt_test bands_test app_core_test tbtbench
-  build/tsan/bin/platform_test --gtest_filter='Thread.*'
-  build/tsan/bin/texture_test --gtest_filter='ModelWorker.*:RotateModel.*'
-  build/tsan/bin/interrupt_test
-  build/tsan/bin/bands_test
-  build/tsan/bin/app_core_test --gtest_filter='GameScene.*Thread*:BenchCore.*Thread*'
+  # The cases labelled "threads" (tests/CMakeLists.txt), and the programs that hold them.
+  cmake --build --preset tsan --target threads_tests
+  ctest --preset tsan -L threads
 fi
