@@ -13,8 +13,12 @@ TEST(PrintableText, ControlsAndBrokenUtf8AreReplacedOrEscaped) {
   } cases[] = {
       {"Draw alpha", "Draw alpha", "Draw alpha"},
       {"\x1b[2J\n\x07\x7f", "?[2J???", "\\x1B[2J\\x0A\\x07\\x7F"},
-      {"a\xc2\x9b" "31mb", "a?31mb", "a\\xC2\\x9B31mb"},                        // C1 CSI
-      {"\xe2\x80\xae" "txt.exe", "?txt.exe", "\\xE2\\x80\\xAEtxt.exe"},        // right-to-left override
+      {"a\xc2\x9b"
+       "31mb",
+       "a?31mb", "a\\xC2\\x9B31mb"},  // C1 CSI
+      {"\xe2\x80\xae"
+       "txt.exe",
+       "?txt.exe", "\\xE2\\x80\\xAEtxt.exe"},                                   // right-to-left override
       {"\xe2\x81\xa6x\xe2\x81\xa9", "?x?", "\\xE2\\x81\\xA6x\\xE2\\x81\\xA9"},  // isolates
       {"\xff\xc0\xaf", "???", "\\xFF\\xC0\\xAF"},                               // invalid, overlong
       {"\xed\xa0\x80", "???", "\\xED\\xA0\\x80"},                               // a surrogate

@@ -105,7 +105,8 @@ TEST(ResultJson, FieldTablesNameTheSchemasFields) {
   const nlohmann::json schema = nlohmann::json::parse(std::ifstream(kSchema));
   for (const ResultFields& object : ResultJsonFields()) {
     std::set<std::string> documented;
-    for (const auto& [name, rule] : schema.at(nlohmann::json::json_pointer(object.SchemaPointer)).at("properties").items())
+    for (const auto& [name, rule] :
+         schema.at(nlohmann::json::json_pointer(object.SchemaPointer)).at("properties").items())
       documented.insert(name);
     EXPECT_EQ(documented, std::set<std::string>(object.Names.begin(), object.Names.end())) << object.SchemaPointer;
   }

@@ -116,6 +116,7 @@ TEST_P(HwyCompat, PackBlocksI16SaturatesBlockByBlock) {
 // at every position.
 TEST_P(HwyCompat, LaneBitTestsFindAndMergeTheLanesWithBits) {
   const size_t lanes = testing::ActiveVectorBytes() / 4;
+  ASSERT_GT(lanes, 0u);
   ASSERT_LE(lanes * 4, kMaxBytes);
   std::mt19937 rng(3);
   uint32_t v[kMaxBytes / 4], bits[kMaxBytes / 4], d[kMaxBytes / 4], keep[kMaxBytes / 4], value[kMaxBytes / 4],

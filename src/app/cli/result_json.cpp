@@ -64,10 +64,8 @@ Json ToJson(const std::vector<T>& list);
 
 void FromJson(const ReadJson& j, std::string& v) { v = SafeText(j); }
 template <class T>
-  requires std::is_arithmetic_v<T>
-void FromJson(const ReadJson& j, T& v) {
-  v = j.get<T>();
-}
+requires std::is_arithmetic_v<T>
+void FromJson(const ReadJson& j, T& v) { v = j.get<T>(); }
 template <class T>
 void FromJson(const ReadJson& j, std::optional<T>& v) {
   if (j.is_null()) {
@@ -138,8 +136,13 @@ const std::vector<Field<CacheSize>>& CacheFields() {
 const std::vector<Field<AssetChecksum>>& AssetFields() {
   static const std::vector<Field<AssetChecksum>> fields = {
       Stored<AssetChecksum>("file", &AssetChecksum::File),
-      {"fnv1a64", [](const AssetChecksum& a) { return std::optional<Json>(a.Checksum ? Hex64::Write(*a.Checksum) : Json(nullptr)); },
-       [](const ReadJson& j, AssetChecksum& a) { a.Checksum = j.is_null() ? std::nullopt : std::optional(Hex64::Read(j)); }},
+      {"fnv1a64",
+       [](const AssetChecksum& a) {
+         return std::optional<Json>(a.Checksum ? Hex64::Write(*a.Checksum) : Json(nullptr));
+       },
+       [](const ReadJson& j, AssetChecksum& a) {
+         a.Checksum = j.is_null() ? std::nullopt : std::optional(Hex64::Read(j));
+       }},
   };
   return fields;
 }
@@ -199,7 +202,9 @@ const std::vector<Field<FramePercentiles>>& FrameFields() {
 // reference cycles per pixel.
 std::vector<Field<RowSeries>> RowFields(std::optional<double> tscHz) {
   using S = RowSeries;
-  const auto row = [](auto member) { return [member](auto& s) -> auto& { return s.Row.*member; }; };
+  const auto row = [](auto member) {
+    return [member](auto& s) -> auto& { return s.Row.*member; };
+  };
   return {
       Stored<S>("test", row(&RowResult::Test)),
       Stored<S>("routine", row(&RowResult::Routine)),
@@ -217,8 +222,10 @@ std::vector<Field<RowSeries>> RowFields(std::optional<double> tscHz) {
       {"limit_pixels_per_second",
        [](const S& s) { return s.FractionOfLimit() ? std::optional<Json>(s.Row.LimitPixelsPerSecond) : std::nullopt; },
        [](const ReadJson& j, S& s) { s.Row.LimitPixelsPerSecond = j.get<double>(); }},
-      {"fraction_of_limit", [](const S& s) { return s.FractionOfLimit() ? std::optional<Json>(*s.FractionOfLimit()) : std::nullopt; }},
-      {"reference_cycles_per_pixel", [tscHz](const S& s) {
+      {"fraction_of_limit",
+       [](const S& s) { return s.FractionOfLimit() ? std::optional<Json>(*s.FractionOfLimit()) : std::nullopt; }},
+      {"reference_cycles_per_pixel",
+       [tscHz](const S& s) {
          const std::optional<double> cycles = s.ReferenceCyclesPerPixel(tscHz);
          return cycles ? std::optional<Json>(*cycles) : std::nullopt;
        }},
@@ -301,8 +308,10 @@ std::vector<Field<Document>> DocumentFields(std::optional<double> tscHz) {
        [runFields](const ReadJson& j, D& d) {
          for (const ReadJson& run : j) ReadRecord(run, d.Results.Runs.emplace_back(), runFields);
        }},
-      Stored<D>("warnings", [](auto& d) -> auto& { return d.Results.Warnings; }),
-      {"comparison", [](const D& d) {
+      Stored<D>(
+          "warnings", [](auto& d) -> auto& { return d.Results.Warnings; }),
+      {"comparison",
+       [](const D& d) {
          return d.Against ? std::optional<Json>(WriteRecord(*d.Against, ComparisonFields())) : std::nullopt;
        }},
   };
@@ -424,7 +433,8 @@ ResultSet ResultsFromJson(const std::string& Text, const std::string& Source) {
 ResultSet ReadResultsFile(const std::string& Path) {
   MemoryStream file;
   file.LoadFromFile(Path);
-  return ResultsFromJson(std::string(reinterpret_cast<const char*>(file.Data()), static_cast<size_t>(file.Size())), Path);
+  return ResultsFromJson(std::string(reinterpret_cast<const char*>(file.Data()), static_cast<size_t>(file.Size())),
+                         Path);
 }
 
 std::vector<ResultFields> ResultJsonFields() {
