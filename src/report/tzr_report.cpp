@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/text_width.h"
+
 namespace tbt {
 
 namespace {
@@ -52,7 +54,7 @@ void TSReport::SetColumnWidths() {
     int32_t width = 0;
     for (int32_t r = 0; r < Count(); ++r) {
       if (Row(r).Kind == kReportTitleRow) continue;
-      width = std::max(width, static_cast<int32_t>(Cell(r, c).Text.size()));
+      width = std::max(width, static_cast<int32_t>(DisplayWidth(Cell(r, c).Text)));
     }
     for (int32_t r = 0; r < Count(); ++r) Cell(r, c).ColWidth = width;
   }

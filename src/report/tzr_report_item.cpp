@@ -2,18 +2,20 @@
 
 #include <memory>
 
+#include "platform/text_width.h"
+
 namespace tbt {
 
 namespace {
 
 // A text padded with spaces to Width; a longer text stays whole.
 std::string Padded(const std::string& Text, int32_t Width) {
-  return Text + TSReportItem::RepeatChar(Width - static_cast<int32_t>(Text.size()), ' ');
+  return Text + TSReportItem::RepeatChar(Width - static_cast<int32_t>(DisplayWidth(Text)), ' ');
 }
 
 // A line of dashes between two bars, as long as Line.
 std::string RuleFor(const std::string& Line) {
-  return "|" + TSReportItem::RepeatChar(static_cast<int32_t>(Line.size()) - 2, '-') + "|";
+  return "|" + TSReportItem::RepeatChar(static_cast<int32_t>(DisplayWidth(Line)) - 2, '-') + "|";
 }
 
 }  // namespace

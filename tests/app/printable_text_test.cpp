@@ -33,12 +33,5 @@ TEST(PrintableText, ControlsAndBrokenUtf8AreReplacedOrEscaped) {
   }
 }
 
-TEST(PrintableText, DisplayWidthCountsColumnsNotBytes) {
-  EXPECT_EQ(9u, DisplayWidth("Draw \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"));
-  EXPECT_EQ(4u, DisplayWidth("\xe6\xbc\xa2\xe5\xad\x97"));
-  EXPECT_EQ(1u, DisplayWidth("e\xcc\x81"));  // e and a combining acute accent
-  EXPECT_EQ(2u, DisplayWidth("\xf0\x9f\x9a\x80"));
-}
-
 }  // namespace
 }  // namespace tbt

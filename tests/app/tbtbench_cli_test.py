@@ -14,6 +14,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import unittest
 import xml.etree.ElementTree as ET
 from concurrent.futures import ThreadPoolExecutor
@@ -89,7 +90,8 @@ def read_png(path):
 
 
 def tbtbench(*args):
-    return subprocess.run([*EMULATOR, TBTBENCH, *args], capture_output=True, text=True, timeout=600)
+    return subprocess.run([*EMULATOR, TBTBENCH, *args], capture_output=True, text=True, encoding="utf-8",
+                          errors="replace", timeout=600)
 
 
 class Cli(unittest.TestCase):
@@ -370,6 +372,19 @@ class Cli(unittest.TestCase):
             for table in tables:
                 self.assertEqual(1, len({len(line) for line in table}), "\n".join([" ".join(args), *table]))
                 self.assertTrue(all(line.startswith("|") and line.endswith("|") for line in table), args)
+
+    def test_tables_stay_even_with_accented_and_wide_names(self):
+        document = json.loads(Path(AFTER).read_text())
+        document["runs"][0]["rows"][0]["routine"] = "Draw \u00e9\u00e9\u00e9\u00e9"
+        document["runs"][0]["rows"][1]["routine"] = "\u6f22\u5b57"
+        saved = self.out / "wide.json"
+        saved.write_text(json.dumps(document, ensure_ascii=False), encoding="utf-8")
+        columns = lambda line: sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+        for args in ([], ["-v"], ["--compare", AFTER]):
+            run = tbtbench("--input", str(saved), *args)
+            self.assertEqual(0, run.returncode, run.stderr)
+            for table in (t.splitlines() for t in run.stdout.strip("\n").split("\n\n")):
+                self.assertEqual(1, len({columns(line) for line in table}), "\n".join(table))
 
     def test_results_go_only_where_they_can_be_written(self):
         real = self.out / "kinds"

@@ -14,6 +14,7 @@
 #include "app/core/printable_text.h"
 #include "app/core/work_checksum.h"
 #include "platform/errors.h"
+#include "platform/interruption.h"
 #include "platform/memory_stream.h"
 
 namespace tbt {
@@ -399,9 +400,12 @@ void CheckAgainstSchema(const ReadJson& doc) {
   throw Exception(path + ": " + first.description + " (found " + Excerpt(*value) + ")");
 }
 
+// Parses with the nesting bounded, and stops soon after Ctrl-C: a saved
+// result may be hundreds of megabytes.
 ReadJson ParseBounded(const std::string& text) {
   return ReadJson::parse(text, [](int depth, ReadJson::parse_event_t, ReadJson&) {
     if (depth > kMaxNesting) throw Exception("values nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    ThrowIfInterrupted();
     return true;
   });
 }
@@ -424,6 +428,8 @@ ResultSet ResultsFromJson(const std::string& Text, const std::string& Source) {
     Document read;
     ReadRecord(doc, read, DocumentFields(std::nullopt));
     return std::move(read.Results);
+  } catch (const EInterrupted&) {
+    throw;
   } catch (const std::exception& e) {
     // nlohmann's errors name the place in the text.
     throw Exception("Not a benchmark result: " + Source + ": " + e.what());

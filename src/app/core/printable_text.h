@@ -3,7 +3,6 @@
 // clear the screen, reorder the line or break the table's columns.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,9 +18,5 @@ std::string PrintableText(std::string_view Text);
 // The same characters written as \xHH, one per byte, and '\' as "\\", so
 // that nothing is lost: for file names, which may hold any bytes.
 std::string EscapedText(std::string_view Text);
-
-// The columns a terminal gives the text: two for East Asian wide and
-// full-width characters, none for combining marks, one for the rest.
-size_t DisplayWidth(std::string_view Text);
 
 }  // namespace tbt
