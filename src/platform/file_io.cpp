@@ -62,6 +62,22 @@ Target Classified(Target target) {
   return target;
 }
 
+std::string FolderOf(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+// A link that the kernel's protected_symlinks rule would not follow: in a
+// sticky folder anyone may write to (such as /tmp), owned by neither the
+// folder's owner nor us, it may have been planted to redirect our write.
+// Resolving links ourselves must not be weaker than the kernel's path walk.
+bool PlantedLink(const Target& link) {
+  struct stat folder {};
+  if (::stat(FolderOf(link.path).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && link.status.st_uid != folder.st_uid && link.status.st_uid != ::geteuid();
+}
+
 // What Path names. A device, pipe, socket or directory is taken as the
 // system finds it, through any links (magic ones such as /dev/stdout
 // included); a regular file or an absent one is found by following the
@@ -78,17 +94,13 @@ Target Resolve(const std::string& Path) {
     }
     if (!S_ISLNK(target.status.st_mode)) break;
     if (hops == 40) Fail("Cannot create file", Path, std::strerror(ELOOP));
+    if (PlantedLink(target)) Fail("Cannot create file", Path, std::strerror(EACCES));
     std::error_code ec;
     const fs::path link = fs::read_symlink(target.path, ec);
     if (ec) Fail("Cannot create file", Path, ec.message());
     target.path = (link.is_absolute() ? link : fs::path(target.path).parent_path() / link).string();
   }
   return Classified(target);
-}
-
-std::string FolderOf(const std::string& path) {
-  const fs::path folder = fs::path(path).parent_path();
-  return folder.empty() ? "." : folder.string();
 }
 
 void WriteAll(int fd, const uint8_t* data, size_t size, const std::string& path) {

@@ -94,6 +94,25 @@ TEST_F(FileIo, ALinkIsFollowedAndStaysALink) {
   EXPECT_EQ(2, std::distance(fs::directory_iterator(folder_ / "real"), {}));
 }
 
+// In a sticky folder anyone may write to, a link owned by another user is
+// not followed (as the kernel's protected_symlinks rule has it), while our
+// own link there still is.
+TEST_F(FileIo, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user takes root";
+  const fs::path shared = folder_ / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  Put(Path("victim.txt"), "old");
+  fs::create_symlink("../victim.txt", shared / "planted.txt");
+  fs::create_symlink("../victim.txt", shared / "ours.txt");
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(0, ::lchown((shared / "planted.txt").c_str(), kNobody, kNobody));
+  EXPECT_NE(std::string::npos, WriteError((shared / "planted.txt").string()).find("Permission denied"));
+  EXPECT_EQ("old", Get(Path("victim.txt")));
+  Write((shared / "ours.txt").string());
+  EXPECT_EQ("new\n", Get(Path("victim.txt")));
+}
+
 TEST_F(FileIo, AFifoIsWrittenThroughToItsReader) {
   ASSERT_EQ(0, ::mkfifo(Path("fifo").c_str(), 0600));
   auto reader = std::async(std::launch::async, [&] { return Get(Path("fifo")); });
