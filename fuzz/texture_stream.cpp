@@ -1,20 +1,10 @@
 // Fuzz target: TZRTexture::LoadFromStream on untrusted bytes, then what the
 // game scene does with a loaded texture (PrepareBump), and a round trip
 // through the writer. Errors of the format are expected, nothing else.
-#include <cstring>
-
 #include "fuzz_input.h"
 #include "platform/errors.h"
+#include "support/pixels.h"
 #include "texture/tzr_tzrexture.h"
-
-namespace {
-
-bool SamePixels(const tbt::TBT& a, const tbt::TBT& b) {
-  return a.Width == b.Width && a.Height == b.Height &&
-         (a.ByteCount() == 0 || std::memcmp(a.Bits, b.Bits, static_cast<size_t>(a.ByteCount())) == 0);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tbt;
@@ -34,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.SaveToStream(saved, "fuzz", compress);
     TZRTexture again;
     again.LoadFromStream(saved);
-    if (!SamePixels(t.ColorMap(), again.ColorMap()) || again.HasBump != t.HasBump ||
-        (t.HasBump && !SamePixels(t.BumpMap(), again.BumpMap())))
+    if (!testing::SameBytes(t.ColorMap(), again.ColorMap()) || again.HasBump != t.HasBump ||
+        (t.HasBump && !testing::SameBytes(t.BumpMap(), again.BumpMap())))
       fuzz::Fail("save and load give the same texture");
   }
   t.PrepareBump();
