@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "platform/line_list.h"
-#include "platform/owned_list.h"
-#include "report/tzr_report_item.h"
+#include "../platform/line_list.h"
+#include "../platform/owned_list.h"
+#include "tzr_report_item.h"
 
 namespace tbt {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/line_list.h"
-#include "platform/owned_list.h"
+#include "../platform/line_list.h"
+#include "../platform/owned_list.h"
 
 namespace tbt {
 
