@@ -8,8 +8,8 @@
 #include <concepts>
 #include <cstdint>
 
-#include "pixel/bands.h"
-#include "pixel/tzr_bitmap.h"
+#include "../pixel/bands.h"
+#include "../pixel/tzr_bitmap.h"
 
 namespace tbt {
 

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include "pixel/pixel_view.h"
+#include "pixel_view.h"
 
 namespace tbt {
 

@@ -25,6 +25,8 @@ struct PixelView {
 
   operator ConstPixelView() const { return {Bits, Width, Height, LineSize}; }
 
+  // Every pixel of the view set to Value (R in its low byte, A in its high
+  // one), or to 0 in all four bytes; the bytes between rows are not touched.
   void Fill(uint32_t Value) const;
   void Clear() const;
 };

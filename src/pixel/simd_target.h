@@ -2,7 +2,7 @@
 // supports is chosen at start; a user may pin any compiled one by name.
 // "emu128" is Highway's portable target: it emulates 128-bit vectors lane by
 // lane in C++, which is what a processor without SSSE3 runs; it is not the
-// plain C++ a user would write (see pixel/plain_blits.h for that).
+// plain C++ a user would write (tbtbench --isa all measures that beside it).
 #pragma once
 
 #include <string>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pixel/pixel_view.h"
-#include "platform/bitmap.h"
+#include "../platform/bitmap.h"
+#include "pixel_view.h"
 
 namespace tbt {
 
@@ -30,8 +30,11 @@ class TBT final {
   // memory cannot be addressed, raises before anything changes; a failed
   // allocation raises std::bad_alloc and leaves the buffer empty (0 x 0).
   void SetSize(int32_t W, int32_t H);
+  // Every pixel set to 0 (all four bytes), or to Value (R in its low byte).
   void Clear();
   void Fill(uint32_t Value);
+  // A byte copy of the pixels, the target resized to match only when its
+  // size differs; Assign copies Source into this buffer, AssignTo this into Dest.
   void Assign(const TBT& Source);
   void AssignTo(TBT& Dest) const;
 
@@ -40,18 +43,32 @@ class TBT final {
   operator PixelView() { return {Bits, Width, Height, LineSize}; }
   operator ConstPixelView() const { return {Bits, Width, Height, LineSize}; }
 
+  // A bitmap's bytes per row (rows padded to 4 bytes) and the pixels of its first
+  // row as stored, which is the bottom row (BMP rows are stored bottom-up).
   static int32_t BitmapLineSize(const TBitmap& Bitmap);
   static uint8_t* BitmapBits(TBitmap& Bitmap);
   // Any format other than 32 bits converts the caller's bitmap to 24 bits in
   // place; pure red then becomes alpha 0 and every other colour alpha 255.
   void LoadFromBitmap(TBitmap& Bitmap);
+  // The bitmap becomes a 32-bit copy of this buffer, alpha kept, red and blue
+  // swapped into the bitmap's B, G, R, A order.
   void SaveToBitmap(TBitmap& Bitmap) const;
 
   // The benchmarked blits. (X, Y) is where this buffer's top-left pixel lands
-  // on Dest (a TBT, or a band of one); exactly the overlap is drawn.
+  // on Dest (a TBT, or a band of one); exactly the overlap is drawn. In the
+  // blends, s and d are a source and a destination byte, a the source alpha,
+  // and a pixel with a = 0 is left alone.
+  // Colour-key copy: all four bytes of every pixel whose R, G, B differ from
+  // Key's low 24 bits (Key's alpha byte is ignored); the others are skipped.
   void DrawTransparent(PixelView Dest, int32_t X, int32_t Y, uint32_t Key) const;
+  // R, G, B: ((s * a) >> 8) + ((d * (255 - a)) >> 8), each product truncated
+  // on its own; the destination alpha is kept. Opaque a = 255 gives s - (s > 0).
   void DrawAlpha(PixelView Dest, int32_t X, int32_t Y) const;
+  // R, G, B: (s * a + d * (255 - a)) >> 8, one truncation of the sum; the
+  // destination alpha becomes (dA * 255) >> 8 (one less unless 0).
   void DrawAlphaMMX(PixelView Dest, int32_t X, int32_t Y) const;
+  // DrawAlpha with a = (sA * OpacityFactor(Opacity)) >> 8 in place of the
+  // source alpha; the destination alpha is kept.
   void DrawAlphaRange(PixelView Dest, int32_t X, int32_t Y, double Opacity) const;
 
   // Drawing (tzr_bitmap_draw.cpp). Same placement and clipping as above.

@@ -12,10 +12,10 @@
 
 #define TBT_NATIVE_X87_EXTENDED (LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381)
 #if !TBT_NATIVE_X87_EXTENDED
-#include "platform/x87_extended.h"
+#include "x87_extended.h"
 #endif
 
-#include "platform/errors.h"
+#include "errors.h"
 
 namespace tbt {
 

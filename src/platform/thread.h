@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/errors.h"
+#include "errors.h"
 
 namespace tbt {
 

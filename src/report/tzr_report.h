@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "platform/line_list.h"
-#include "platform/owned_list.h"
-#include "report/tzr_report_item.h"
+#include "../platform/line_list.h"
+#include "../platform/owned_list.h"
+#include "tzr_report_item.h"
 
 namespace tbt {
 
@@ -39,9 +39,11 @@ class TSReport {
 
   // Frees every row; MaxCols keeps its value.
   void Clear();
+  // The number of rows.
   int32_t Count() const;
   // Appends a row without cells whose growth raises MaxCols.
   TReportRow& AddRow();
+  // Appends empty rows until row Index exists.
   void EnsureRow(int32_t Index);
   // The row at Index, created (with any missing rows before it) if needed.
   // A negative Index raises EListError.
@@ -52,6 +54,7 @@ class TSReport {
   // Appends a row and gives its cell Col; AddRowCell(kReportTitleRow) starts
   // a title row.
   TReportRecord& AddRowCell(int32_t Col);
+  // A row's cell count changed: MaxCols becomes the larger of the two.
   void UpdateMaxCols(TSReportItem& Sender, int32_t NewCount);
 
   // Sets every column's width, growing every row to MaxCols cells, and

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/line_list.h"
-#include "platform/owned_list.h"
+#include "../platform/line_list.h"
+#include "../platform/owned_list.h"
 
 namespace tbt {
 
@@ -33,6 +33,7 @@ class TSReportItem {
 
   // Frees every cell without notifying.
   void Clear();
+  // The number of cells.
   int32_t Count() const;
   // Appends an empty cell without notifying.
   TReportRecord& AddCell();

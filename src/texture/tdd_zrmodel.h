@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "texture/tzr_zrtexture_list.h"
+#include "tzr_zrtexture_list.h"
 
 namespace tbt {
 

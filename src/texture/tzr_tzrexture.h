@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pixel/tzr_bitmap.h"
-#include "texture/local_clock.h"
+#include "../pixel/tzr_bitmap.h"
+#include "local_clock.h"
 
 namespace tbt {
 

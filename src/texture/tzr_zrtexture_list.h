@@ -2,8 +2,8 @@
 // rotation model. Callers get references; the list owns every texture.
 #pragma once
 
-#include "platform/owned_list.h"
-#include "texture/tzr_tzrexture.h"
+#include "../platform/owned_list.h"
+#include "tzr_tzrexture.h"
 
 namespace tbt {
 

@@ -22,15 +22,34 @@ std::string WithSeparator(const std::filesystem::path& folder) {
   return s;
 }
 
+// The folders searched after the current one: beside the executable, one
+// folder up (the build tree), the installed data folder.
+std::vector<std::filesystem::path> FoldersNearExecutable() {
+  const std::filesystem::path exe = ExecutableFolder();
+  return {(exe / "assets").lexically_normal(), (exe / ".." / "assets").lexically_normal(),
+          (exe / ".." / "share" / "tbtbench" / "assets").lexically_normal()};
+}
+
 }  // namespace
 
 std::string FindAssetFolder(const std::optional<std::string>& given) {
   if (given) return WithSeparator(*given);
   if (HoldsAssets(".")) return "";
-  const std::filesystem::path exe = ExecutableFolder();
-  for (const auto& candidate : {exe / "assets", exe / ".." / "assets", exe / ".." / "share" / "tbtbench" / "assets"})
-    if (HoldsAssets(candidate)) return WithSeparator(candidate.lexically_normal());
+  for (const auto& candidate : FoldersNearExecutable())
+    if (HoldsAssets(candidate)) return WithSeparator(candidate);
   return "";
+}
+
+std::string MissingAssetsMessage(const std::optional<std::string>& given) {
+  if (given || HoldsAssets(".")) return "";
+  std::error_code ec;
+  std::string searched = "\"" + std::filesystem::current_path(ec).string() + "\" (the current folder)";
+  for (const auto& candidate : FoldersNearExecutable()) {
+    if (HoldsAssets(candidate)) return "";
+    searched += ", \"" + candidate.string() + "\"";
+  }
+  return std::string("The game scene's assets (") + kModelFile +
+         " and the others) are in none of the folders searched: " + searched + ". Name their folder with --assets DIR.";
 }
 
 std::vector<AssetChecksum> AssetChecksums(const std::string& Folder) {

@@ -33,6 +33,11 @@ struct AssetChecksum {
 // them, the current folder, so that a missing file is reported there.
 std::string FindAssetFolder(const std::optional<std::string>& given);
 
+// Empty when a folder is given or one that FindAssetFolder searches holds the
+// assets; else the error for the missing assets, listing the folders searched
+// and naming --assets.
+std::string MissingAssetsMessage(const std::optional<std::string>& given);
+
 // The checksums of every asset file in the folder (as FindAssetFolder gives
 // it), so that a result names the exact assets it was measured with.
 std::vector<AssetChecksum> AssetChecksums(const std::string& Folder);

@@ -57,6 +57,7 @@ BenchCore::BenchCore(Counter& counter, const BenchOptions& options) : counter_(c
   else Randomize();
   cpuName_ = GetCpuName();
   assetFolder_ = FindAssetFolder(options.AssetFolder);
+  missingAssets_ = MissingAssetsMessage(options.AssetFolder);
 }
 
 void BenchCore::WatchMemo(std::function<void(const std::string&)> OnAdd, std::function<void()> OnClear) {
@@ -208,6 +209,7 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettin
 
 void BenchCore::LoadSpriteModel(TModelProgressEvent OnProgress) {
   model_.OnProgress = std::move(OnProgress);
+  if (!missingAssets_.empty()) throw Exception(missingAssets_);
   TZRTexture sprite;
   sprite.LoadFromFile(assetFolder_ + kModelFile);
   model_.LoadFromTexture(sprite);
@@ -227,6 +229,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
                              RunObserver* Observer) {
   // Set-up, not timed.
   AnnouncePhase(Observer, "loading the assets");
+  if (!missingAssets_.empty()) throw Exception(missingAssets_);
   GameScene scene(W, H);
   scene.Load(assetFolder_);
   int64_t frequency = 0;

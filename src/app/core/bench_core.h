@@ -169,6 +169,7 @@ class BenchCore {
   Counter& counter_;
   std::string cpuName_;
   std::string assetFolder_;
+  std::string missingAssets_;  // the error for assets found nowhere, raised before one is read
   TZRRotateModel model_;
   NoiseImages noise_;
   TBitmap frame_;

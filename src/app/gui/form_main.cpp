@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <utility>
@@ -118,6 +119,9 @@ void FormMain::BOKClick() {
   try {
     if (!core_) std::rethrow_exception(createError_);
     core_->RunAll(RunSettings{});  // every test on one thread: the table's meaning
+    // The table from its top: the lines appended during the run left the
+    // pane scrolled to its bottom.
+    MemoRes->moveCursor(QTextCursor::Start);
     if (core_->Results().empty()) return;  // nothing measured, nothing to chart
     TBT chart;
     DrawChart(LayOutChart(MakeBarChart({{ActiveTarget(), core_->Results()}})), chart);

@@ -2,6 +2,7 @@
 // the chart of the last run, or the last exported frame.
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
 
@@ -16,10 +17,19 @@ class ImageWindow : public QWidget {
   explicit ImageWindow(QWidget* owner);
 
   // Shows the image's colours (its alpha ignored, as in the exported PNG)
-  // under the title, its frame's top-left corner at topLeft, scaled down
-  // (keeping its proportions) to size when that is smaller.
+  // under the title, its frame's top-left corner at topLeft, in a window of
+  // size (the image's proportions kept). The picture follows the window's
+  // size when the user resizes it, always scaled from the full image.
   void ShowImage(const TBT& image, const QString& title, QPoint topLeft, QSize size);
   QLabel* const Picture;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The picture scaled (proportions kept) to fit the window.
+  void FitPicture();
+  QImage image_;
 };
 
 }  // namespace tbt

@@ -184,6 +184,10 @@ class GuiTest : public QObject {
     QCOMPARE(memo.size(), 32);
     QVERIFY(memo.first().startsWith("|---"));
     for (const QString& line : memo) QCOMPARE(line.size(), memo.first().size());
+    // The pane shows the table from its top, though the run ended at its bottom.
+    const QScrollBar* scroll = w.form.MemoRes->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), 0);
     // Every title of the run heads a row of the table.
     const auto hasRow = [&](const QString& title) {
       return std::any_of(memo.begin(), memo.end(), [&](const QString& line) { return line.startsWith("| " + title); });
@@ -208,6 +212,17 @@ class GuiTest : public QObject {
     QVERIFY(chart.width() <= expected.width() && chart.height() <= expected.height());
     QCOMPARE(chart, expected.scaled(chart.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
                         .convertToFormat(QImage::Format_RGBX8888));
+
+    // Enlarged, the window shows the picture larger, scaled from Cairo's pixels.
+    const QSize larger = w.form.ChartWindow->size() * 3 / 2;
+    w.form.ChartWindow->resize(larger);
+    const auto shown = [&] {
+      return w.form.ChartWindow->Picture->pixmap().toImage().convertToFormat(QImage::Format_RGBX8888);
+    };
+    QTRY_VERIFY(shown().width() == larger.width() || shown().height() == larger.height());
+    QVERIFY(shown().width() > chart.width());
+    QCOMPARE(shown(), expected.scaled(larger, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_RGBX8888));
   }
 
   void pictureWindowsGoBesideTheWindowOnTheScreenAndApart() {
