@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 // oneTBB rather than a pool of our own: Debian keeps it up to date, its
 // work stealing evens out bands of uneven cost (the game scene's sprites
 // crowd its top rows), and a task_arena caps the threads one runner uses
@@ -83,7 +87,18 @@ BandRunner::BandRunner(int32_t Threads, int64_t MinBandPixels)
 
 BandRunner::~BandRunner() = default;
 
-int32_t BandRunner::AllThreads() { return std::max(tbb::info::default_concurrency(), 1); }
+// oneTBB's default concurrency may count every core of the machine, while
+// its workers run only on the cores of the process's affinity mask (e.g.
+// under taskset): the smaller of the two is what really runs.
+int32_t BandRunner::AllThreads() {
+  int32_t cores = tbb::info::default_concurrency();
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) cores = std::min(cores, CPU_COUNT(&allowed));
+#endif
+  return std::max(cores, 1);
+}
 
 int32_t BandRunner::BandCount(int32_t Width, int32_t Height) const {
   if (threads_ == 1 || Width < 1 || Height < 2) return 1;

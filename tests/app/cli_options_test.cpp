@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "pixel/bands.h"
@@ -50,6 +51,7 @@ TEST(CliOptions, WhatIsRefused) {
       {{"--compare", file, "--fail-above", "-1"}, "--fail-above"},
       {{"--compare", "/nonexistent/old.json"}, "--compare"},
       {{"--input", file, "--repeat", "3"}, "excludes"},
+      {{"--input", file, "--assets", "."}, "excludes"},
       {{"--export", "f.png", "--compare", file}, "excludes"},
       {{"--isa", "mmx"}, "not available here"},
   };
@@ -81,10 +83,10 @@ TEST(CliOptions, TestsByNumberOrName) {
 // Every number is read as decimal digits only, within its option's range.
 TEST(CliOptions, NumbersAreDecimalAndInRange) {
   CliOptions o;
-  ASSERT_EQ("", Parse({"--seed", "18446744073709551615", "--repeat", "1000", "--threads", "1,all,1024"}, o));
+  ASSERT_EQ("", Parse({"--seed", "18446744073709551615", "--repeat", "1000", "--threads", "all"}, o));
   EXPECT_EQ(18446744073709551615u, o.Bench.Seed.value_or(0));
   EXPECT_EQ(1000, o.Repeat);
-  EXPECT_EQ((std::vector<int32_t>{1, BandRunner::AllThreads(), 1024}), o.Threads);
+  EXPECT_EQ(std::vector<int32_t>{BandRunner::AllThreads()}, o.Threads);
   EXPECT_EQ(std::vector<int32_t>{1}, CliOptions().Threads);  // one thread unless asked
   const struct {
     std::vector<std::string> args;
@@ -94,7 +96,13 @@ TEST(CliOptions, NumbersAreDecimalAndInRange) {
       {{"--repeat", "0x5"}, "--repeat: Value 0x5 not in range 1 to 1000"},
       {{"--repeat", "1001"}, "--repeat: Value 1001 not in range 1 to 1000"},
       {{"--pin", "1.5"}, "--pin: Value 1.5 not in range 0 to "},
-      {{"--threads", "2,-2"}, "--threads: must be a number from 1 to 1024 or all"},
+      {{"--threads", "1,-2"}, "--threads: must be a number from 1 to "},
+      {{"--pin", "0x1"}, "--pin: Value 0x1 not in range"},
+      {{"--pin", " 1"}, "--pin: Value  1 not in range"},
+      {{"--pin", "01"}, "--pin: Value 01 not in range"},
+      {{"--seed", "07"}, "--seed: must be a decimal number"},
+      {{"--threads", "1,,1"}, "--threads: must be a number from 1 to "},
+      {{"--threads", ",1"}, "--threads: must be a number from 1 to "},
       {{"--compare", std::string(TBT_TEST_DATA_DIR) + "result_before.json", "--fail-above", "1e999"},
        "--fail-above: must be a finite number of at least 0, not \"1e999\""},
   };
@@ -105,6 +113,50 @@ TEST(CliOptions, NumbersAreDecimalAndInRange) {
   }
   ASSERT_EQ("", Parse({"--compare", std::string(TBT_TEST_DATA_DIR) + "result_before.json", "--fail-above", "2.5"}, o));
   EXPECT_EQ(2.5, o.FailAbove.value_or(0));
+}
+
+// A thread count runs as given or is refused: above the cores the scheduler
+// runs workers on it would be recorded but never run, and a count named
+// twice would measure the same thing twice.
+TEST(CliOptions, ThreadCountsAreDistinctAndWithinTheCores) {
+  const std::string cores = std::to_string(BandRunner::AllThreads());
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } refused[] = {
+      {{"--threads", std::to_string(BandRunner::AllThreads() + 1)}, "must be a number from 1 to " + cores + " "},
+      {{"--threads", "1,1"}, "--threads: names 1 threads twice"},
+      {{"--threads", "all," + cores}, "--threads: names " + cores + " threads twice"},
+      {{"--threads", "1", "--threads", "1"}, "--threads: names 1 threads twice"},
+  };
+  for (const auto& c : refused) {
+    CliOptions o;
+    const std::string error = Parse(c.args, o);
+    EXPECT_NE(std::string::npos, error.find(c.says)) << c.args[1] << ": " << error;
+  }
+}
+
+// The axis scale by name, in any case; its number is not a name.
+TEST(CliOptions, ChartScaleByNameInAnyCase) {
+  const struct {
+    const char* name;
+    std::optional<ChartScale> scale;
+  } cases[] = {{"linear", ChartScale::Linear},
+               {"Log", ChartScale::Log},
+               {"LOG", ChartScale::Log},
+               {"1", std::nullopt},
+               {"0", std::nullopt},
+               {"", std::nullopt}};
+  for (const auto& c : cases) {
+    CliOptions o;
+    const std::string error = Parse({"--chart", "c.svg", "--chart-scale", c.name}, o);
+    if (c.scale) {
+      EXPECT_EQ("", error) << c.name;
+      EXPECT_EQ(*c.scale, o.ChartAxisScale) << c.name;
+    } else {
+      EXPECT_NE(std::string::npos, error.find("--chart-scale: must be linear or log")) << c.name << ": " << error;
+    }
+  }
 }
 
 }  // namespace

@@ -274,6 +274,28 @@ class Cli(unittest.TestCase):
         self.assertNotEqual(0, refused.returncode)
         self.assertIn("--chart", refused.stderr)
 
+    def test_a_chart_too_large_to_read_is_refused_before_anything_is_written(self):
+        document = json.loads(Path(AFTER).read_text())
+        run, row = document["runs"][0], document["runs"][0]["rows"][0]
+        saved, table, chart = self.out / "large.json", self.out / "kept.txt", self.out / "large.svg"
+        for runs, rows, says in ((17, 4, "A chart of 17 series (runs) and 4 rows cannot be read"),
+                                 (1, 33, "A chart of 1 series (runs) and 33 rows cannot be read"),
+                                 (16, 32, None)):
+            rows_of_run = run["rows"] + [{**row, "routine": f"Routine {i}"} for i in range(rows - len(run["rows"]))]
+            document["runs"] = [{**run, "threads": n, "rows": rows_of_run} for n in range(1, runs + 1)]
+            saved.write_text(json.dumps(document))
+            table.write_text("kept")
+            result = tbtbench("--input", str(saved), "-o", str(table), "--chart", str(chart))
+            if says is None:  # the largest chart taken
+                self.assertEqual(0, result.returncode, result.stderr)
+                ET.parse(chart)
+                continue
+            self.assertEqual(1, result.returncode, says)
+            self.assertIn(says, result.stderr)
+            self.assertIn("at most 16 series and 32 rows", result.stderr)
+            self.assertEqual("kept", table.read_text())
+            self.assertFalse(chart.exists())
+
     def test_export_writes_png_or_bmp_by_extension(self):
         for name in ("frame.png", "frame.bmp"):
             run = tbtbench("--seed", "1", "--assets", ASSETS, "--export", str(self.out / name))
@@ -311,19 +333,63 @@ class Cli(unittest.TestCase):
             cases.append((["--input", AFTER, "--compare", BEFORE, "--fail-above", value], f'not "{value}"'))
         for args, says in cases:
             run = tbtbench(*args)
-            self.assertNotEqual(0, run.returncode, args)
+            self.assertEqual(2, run.returncode, args)  # a usage error
             self.assertIn(says, run.stderr, args)
             self.assertNotIn("e+308", run.stderr, args)  # the given text, not DBL_MAX
         self.assertFalse(Path(frame).exists())
         run = tbtbench("--seed", "18446744073709551615", "--input", AFTER)
-        self.assertNotEqual(0, run.returncode)  # --input takes no seed; the value itself was accepted
+        self.assertEqual(2, run.returncode)  # --input takes no seed; the value itself was accepted
         self.assertIn("excludes", run.stderr)
+        # The cores are those the process may run on: a count the scheduler
+        # would not run is refused, not recorded.
+        run = subprocess.run(["taskset", "-c", "0", *EMULATOR, TBTBENCH, "--threads", "2", "--only", "1"],
+                             capture_output=True, text=True, timeout=600)
+        self.assertEqual(2, run.returncode, run.stderr)
+        self.assertIn("must be a number from 1 to 1 (the cores this process may run on)", run.stderr)
+        for asked in (["--help"], ["--version"]):
+            run = tbtbench(*asked)
+            self.assertEqual(0, run.returncode, asked)
+            self.assertIn("tbtbench", run.stdout.lower() + run.stderr.lower(), asked)
         broken = self.out / "broken.json"
         broken.write_text("{}")
         run = tbtbench("--input", str(broken))
         self.assertEqual(1, run.returncode)
         self.assertIn("Not a benchmark result", run.stderr)
 
+
+    def test_saved_results_are_read_before_anything_is_measured(self):
+        broken = self.out / "broken-baseline.json"
+        broken.write_text("{}")
+        run = tbtbench("--seed", "1", "--assets", ASSETS, "--progress", "--only", "1", "--repeat", "2",
+                       "--compare", str(broken))
+        self.assertEqual(1, run.returncode, run.stderr)
+        self.assertIn(f"Not a benchmark result: {broken}", run.stderr)
+        self.assertNotIn("Test 1", run.stderr)
+
+    def test_one_file_in_two_roles_is_refused_before_anything_is_written(self):
+        folder = self.out / "roles"
+        folder.mkdir()
+        main = folder / "main.json"
+        main.write_text(Path(AFTER).read_text())
+        saved_svg = folder / "saved.svg"  # a saved result under a chart's name
+        saved_svg.write_text(main.read_text())
+        (folder / "link.json").symlink_to("main.json")
+        same = folder / "same.svg"
+        cases = (["--input", AFTER, "--compare", str(main), "-o", str(main)],
+                 ["--input", str(main), "--format", "json", "-o", str(main)],
+                 ["--input", AFTER, "--compare", str(folder / "link.json"), "-o", str(main)],
+                 ["--input", str(saved_svg), "--chart", str(saved_svg)],
+                 ["--input", AFTER, "-o", str(same), "--chart", str(same)],
+                 ["--input", AFTER, "-o", str(folder / "missing" / ".." / "same.svg"), "--chart", str(same)])
+        for args in cases:
+            run = tbtbench(*args)
+            self.assertEqual(2, run.returncode, args)
+            self.assertIn("name one file", run.stderr, args)
+            self.assertEqual(Path(AFTER).read_text(), main.read_text(), args)
+            self.assertEqual(Path(AFTER).read_text(), saved_svg.read_text(), args)
+            self.assertFalse(same.exists(), args)
+        run = tbtbench("--input", AFTER, "-o", str(folder / "out.json"), "--chart", str(same))
+        self.assertEqual(0, run.returncode, run.stderr)
 
     def test_a_saved_result_that_breaks_the_rules_is_refused_naming_the_field(self):
         good = json.loads(Path(AFTER).read_text())

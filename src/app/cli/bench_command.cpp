@@ -143,10 +143,13 @@ void SaveText(const std::string& path, const std::string& text) {
 }  // namespace
 
 int RunBenchCommand(const CliOptions& o, Counter& Clock) {
-  // Where the results go is checked before anything is measured, so that a
-  // long run does not lose them at its end.
+  // Where the results go, and the saved results they are compared with, are
+  // checked before anything is measured, so that a long run does not end in
+  // a refusal.
   for (const std::string* file : {&o.Output, &o.Chart, &o.ExportFile})
     if (!file->empty()) CheckWritable(*file);
+  std::optional<ResultSet> baseline;
+  if (!o.Compare.empty()) baseline = ReadResultsFile(o.Compare);
   ProgressLine progress(std::cerr, StderrProgressStyle(o.Progress));
   ResultSet results;
   if (!o.Input.empty()) {
@@ -166,13 +169,20 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     results = Measure(o, core, *bench.Seed, progress);
   }
 
-  std::optional<ResultSet> baseline;
   std::optional<Comparison> comparison;
-  if (!o.Compare.empty()) {
-    baseline = ReadResultsFile(o.Compare);
+  if (baseline) {
     comparison = Compare(results, *baseline, o.Compare);
     for (const std::string& warning : ComparabilityWarnings(results, *baseline, o.Compare))
       results.Warnings.push_back(warning);
+  }
+  // The chart is drawn before anything is written, so that a chart that
+  // fails leaves every output as it was.
+  std::optional<ChartFile> chart;
+  if (!o.Chart.empty()) {
+    const auto name = [](const std::string& file) { return std::filesystem::path(file).filename().string(); };
+    chart.emplace(ChartOfResults(results, o.Input.empty() ? "now" : name(o.Input), baseline ? &*baseline : nullptr,
+                                 name(o.Compare)),
+                  o.ChartAxisScale, o.Chart);
   }
   const std::string text = FormatResults(results, comparison ? &*comparison : nullptr, o.Format, o.Verbose);
   if (o.Output.empty()) {
@@ -181,11 +191,8 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     SaveText(o.Output, text);
     std::cerr << "Written " << o.Output << std::endl;
   }
-  if (!o.Chart.empty()) {
-    const auto name = [](const std::string& file) { return std::filesystem::path(file).filename().string(); };
-    SaveChart(ChartOfResults(results, o.Input.empty() ? "now" : name(o.Input), baseline ? &*baseline : nullptr,
-                             name(o.Compare)),
-              o.ChartAxisScale, o.Chart);
+  if (chart) {
+    chart->Save();
     std::cerr << "Written " << o.Chart << std::endl;
   }
   for (const std::string& warning : results.Warnings) std::cerr << "Warning: " << warning << std::endl;

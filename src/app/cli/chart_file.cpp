@@ -1,5 +1,8 @@
 #include "app/cli/chart_file.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "app/chart/chart_drawing.h"
 #include "app/core/image_file.h"
 #include "app/core/printable_text.h"
@@ -30,18 +33,25 @@ BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName
   return MakeBarChart(series);
 }
 
-void SaveChart(const BarChart& Chart, ChartScale Scale, const std::string& Path) {
+ChartFile::ChartFile(const BarChart& Chart, ChartScale Scale, std::string Path) : path_(std::move(Path)) {
+  if (Chart.SeriesNames.size() > kMaxChartSeries || Chart.Groups.size() > kMaxChartGroups)
+    throw std::runtime_error("A chart of " + std::to_string(Chart.SeriesNames.size()) + " series (runs) and " +
+                             std::to_string(Chart.Groups.size()) + " rows cannot be read; it takes at most " +
+                             std::to_string(kMaxChartSeries) + " series and " + std::to_string(kMaxChartGroups) +
+                             " rows. Nothing was written.");
   const ChartPicture picture = LayOutChart(Chart, Scale);
-  if (IsPngName(Path)) {
-    TBT canvas;
-    DrawChart(picture, canvas);
-    SavePng(canvas, Path);
+  if (IsPngName(path_)) DrawChart(picture, pixels_);
+  else svg_ = ChartToSvg(picture);
+}
+
+void ChartFile::Save() const {
+  if (IsPngName(path_)) {
+    SavePng(pixels_, path_);
     return;
   }
-  const std::string svg = ChartToSvg(picture);
   MemoryStream file;
-  file.Write(svg.data(), static_cast<int64_t>(svg.size()));
-  file.SaveToFile(Path);
+  file.Write(svg_.data(), static_cast<int64_t>(svg_.size()));
+  file.SaveToFile(path_);
 }
 
 }  // namespace tbt

@@ -19,7 +19,13 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("tbtbench ") + TBT_VERSION);
   tbt::CliOptions options;
   tbt::AddOptions(app, options);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // CLI11 prints the message (or the help); every usage error exits with
+    // 2, as command-line tools do, not with CLI11's own codes.
+    return app.exit(e) == 0 ? 0 : tbt::kUsageExitStatus;
+  }
 
   int status = 0;
   try {

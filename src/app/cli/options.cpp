@@ -4,11 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <type_traits>
 
+#include "app/cli/same_file.h"
 #include "pixel/bands.h"
 #include "pixel/simd_target.h"
 #include "platform/machine_facts.h"
@@ -43,9 +44,9 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 std::string NotEmpty(const std::string& name) { return name.empty() ? "a file name must not be empty" : ""; }
 
 // The command line's one number parser: the whole text as a decimal number.
-// A whole number is digits only (no sign, spaces, base prefix or
-// wrap-around), so that the value used is the text given; a fraction must
-// be finite ("nan" would switch a gate off).
+// A whole number is digits only, without a leading zero (no sign, spaces,
+// base prefix, octal look or wrap-around), so that the value used is the
+// text given; a fraction must be finite ("nan" would switch a gate off).
 template <class Number>
 std::optional<Number> Decimal(const std::string& text) {
   Number value{};
@@ -53,7 +54,8 @@ std::optional<Number> Decimal(const std::string& text) {
   const auto [at, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || at != end || error != std::errc()) return std::nullopt;
   if constexpr (std::is_integral_v<Number>) {
-    if (!std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+    if (!std::isdigit(static_cast<unsigned char>(text.front())) || (text.front() == '0' && text.size() > 1))
+      return std::nullopt;
   } else {
     if (!std::isfinite(value)) return std::nullopt;
   }
@@ -70,13 +72,68 @@ int32_t NumberInRange(const std::string& option, const std::string& text, int32_
   return *value;
 }
 
-// A thread count from 1 to kMaxThreads, or "all" (every core).
+// The items of comma-separated lists, empty ones kept so that they are
+// refused (CLI11's own splitting drops them: "1,,2" would pass as "1,2").
+std::vector<std::string> ListItems(const std::vector<std::string>& lists) {
+  std::vector<std::string> items;
+  for (const std::string& list : lists)
+    for (size_t start = 0;;) {
+      const size_t comma = list.find(',', start);
+      items.push_back(list.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  return items;
+}
+
+// A thread count from 1 to the cores the scheduler runs workers on (those
+// of this process's affinity mask), or "all" for every one of them: oneTBB
+// runs no more workers than that, so a larger count would be recorded but
+// never run.
 int32_t ThreadCount(const std::string& text) {
-  if (text == "all") return BandRunner::AllThreads();
+  const int32_t cores = BandRunner::AllThreads();
+  if (text == "all") return cores;
   const std::optional<int32_t> value = Decimal<int32_t>(text);
-  if (!value || *value < 1 || *value > kMaxThreads)
-    throw CLI::ValidationError("--threads", "must be a number from 1 to " + std::to_string(kMaxThreads) + " or all");
+  if (!value || *value < 1 || *value > cores)
+    throw CLI::ValidationError("--threads", "must be a number from 1 to " + std::to_string(cores) +
+                                                " (the cores this process may run on) or all, not \"" + text + "\"");
   return *value;
+}
+
+// The counts of a --threads list, each once (after "all" is resolved): a
+// repeated count would measure the same thing again under another column.
+// Distinct counts up to the cores also bound the list's length.
+std::vector<int32_t> ThreadCounts(const std::vector<std::string>& texts) {
+  std::vector<int32_t> counts;
+  for (const std::string& text : texts) {
+    const int32_t count = ThreadCount(text);
+    if (std::find(counts.begin(), counts.end(), count) != counts.end())
+      throw CLI::ValidationError("--threads", "names " + std::to_string(count) + " threads twice");
+    counts.push_back(count);
+  }
+  return counts;
+}
+
+// Refuses a file named in two roles where one would overwrite the other: an
+// input and an output, or two outputs (the later write would replace the
+// earlier, or a result its own baseline). --export excludes every other
+// file option, so it needs no place here.
+void CheckFileRoles(const CliOptions& o) {
+  struct Role {
+    const char* option;
+    const std::string* file;
+    bool output;
+  };
+  const Role roles[] = {{"--output", &o.Output, true},
+                        {"--chart", &o.Chart, true},
+                        {"--input", &o.Input, false},
+                        {"--compare", &o.Compare, false}};
+  for (size_t i = 0; i < std::size(roles); ++i)
+    for (size_t j = i + 1; j < std::size(roles); ++j)
+      if ((roles[i].output || roles[j].output) && !roles[i].file->empty() && !roles[j].file->empty() &&
+          SameFile(*roles[i].file, *roles[j].file))
+        throw CLI::ValidationError(std::string(roles[i].option) + " and " + roles[j].option,
+                                   "name one file, " + *roles[j].file + "; the write would replace it");
 }
 
 }  // namespace
@@ -92,10 +149,11 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                         },
                         "Seed of the random generator: the same seed gives the same run")
                    ->type_name("N");
-  app.add_option("--assets", o.Bench.AssetFolder,
-                 "Folder of the game scene's asset files (default: the current folder when it holds them, "
-                 "else assets beside the program)")
-      ->type_name("DIR");
+  auto* assets =
+      app.add_option("--assets", o.Bench.AssetFolder,
+                     "Folder of the game scene's asset files (default: the current folder when it holds them, "
+                     "else assets beside the program)")
+          ->type_name("DIR");
   auto* exportFile = app.add_option(
       "--export", o.ExportFile,
       "Render one 640x480 game-scene frame and write it to this file instead of running the tests: "
@@ -166,17 +224,13 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                       "Run only these tests, by number or name: " + TestList())
                    ->delimiter(',')
                    ->type_name("LIST");
-  auto* threads = app.add_option_function<std::vector<std::string>>(
-                         "--threads",
-                         [&o](const std::vector<std::string>& counts) {
-                           o.Threads.clear();
-                           for (const std::string& count : counts) o.Threads.push_back(ThreadCount(count));
-                         },
-                         "Split every draw and game-scene frame into bands on N threads (default 1; all: every "
-                         "core). A list such as 1,2,4 runs each and ends with the speed-up and efficiency of "
-                         "every row")
-                      ->delimiter(',')
-                      ->type_name("N|all|LIST");
+  auto* threads =
+      app.add_option_function<std::vector<std::string>>(
+             "--threads", [&o](const std::vector<std::string>& lists) { o.Threads = ThreadCounts(ListItems(lists)); },
+             "Split every draw and game-scene frame into bands on N threads (default 1; all: every "
+             "core). A list such as 1,2,4 runs each and ends with the speed-up and efficiency of "
+             "every row")
+          ->type_name("N|all|LIST");
   auto* chart = app.add_option("--chart", o.Chart,
                  "Draw pixels per second of every row as bars, one per instruction set or compared run, "
                  "into an .svg or .png file")
@@ -184,10 +238,17 @@ void AddOptions(CLI::App& app, CliOptions& o) {
         return EndsWith(file, ".svg") || EndsWith(file, ".png") ? std::string() : "must end in .svg or .png";
       })
       ->type_name("FILE");
-  app.add_option("--chart-scale", o.ChartAxisScale,
-                 "Scale of the chart's axis: linear (default), or log where rates span orders of magnitude")
-      ->transform(CLI::CheckedTransformer(std::map<std::string, ChartScale>{{"linear", ChartScale::Linear},
-                                                                            {"log", ChartScale::Log}}))
+  app.add_option_function<std::string>(
+         "--chart-scale",
+         [&o](const std::string& text) {
+           std::string name = text;
+           std::transform(name.begin(), name.end(), name.begin(),
+                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+           if (name != "linear" && name != "log")
+             throw CLI::ValidationError("--chart-scale", "must be linear or log, not \"" + text + "\"");
+           o.ChartAxisScale = name == "log" ? ChartScale::Log : ChartScale::Linear;
+         },
+         "Scale of the chart's axis: linear (default), or log where rates span orders of magnitude")
       ->needs(chart)
       ->type_name("linear|log");
   auto* input = app.add_option("--input", o.Input,
@@ -200,8 +261,14 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                "99th percentile, slowest)");
   app.add_flag("--progress", o.Progress,
                "Show the progress on standard error even when it is not a terminal, one line per step");
-  input->excludes(repeat)->excludes(only)->excludes(exportFile)->excludes(seed)->excludes(isa)->excludes(threads)
-      ->excludes(pin);
+  input->excludes(repeat)
+      ->excludes(only)
+      ->excludes(exportFile)
+      ->excludes(seed)
+      ->excludes(isa)
+      ->excludes(threads)
+      ->excludes(pin)
+      ->excludes(assets);
   // Pinning holds every thread to one processor: it measures one thread.
   pin->excludes(threads);
   // The export renders one frame and writes nothing else: options about the
@@ -211,6 +278,7 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   app.final_callback([&o] {
     if (!o.ExportFile.empty() && o.Isa == "all")
       throw CLI::ValidationError("--export", "renders on one instruction set; --isa all is not for it");
+    CheckFileRoles(o);
   });
 }
 

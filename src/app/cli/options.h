@@ -38,8 +38,8 @@ struct CliOptions {
 // The names --format takes, in the order of ResultFormat.
 inline constexpr const char* kFormatNames[] = {"table", "json", "csv", "markdown"};
 
-// The largest thread count --threads takes.
-inline constexpr int32_t kMaxThreads = 1024;
+// The exit status of a command line that cannot be parsed or is refused.
+inline constexpr int kUsageExitStatus = 2;
 
 // Declares every option on the app, parsed into the fields of options. A
 // value that cannot be parsed raises CLI::ValidationError naming its option.
