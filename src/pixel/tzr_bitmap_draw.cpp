@@ -20,7 +20,7 @@ void TBT::Draw(PixelView Dest, int32_t X, int32_t Y) const {
   if (!rows) return;
   // Dest's first pixel inside this buffer: drawn onto itself, whole or a
   // band of it (std::less orders pointers into different buffers too).
-  const std::less<const uint8_t*> before;
+  const std::less<> before;
   if (before(Dest.Bits, Bits) || !before(Dest.Bits, Bits + ByteCount())) {
     kernels::CopyRows(*rows);
     return;
