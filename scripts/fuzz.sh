@@ -19,6 +19,9 @@ work="$build/fuzz"
 mkdir -p "$work/failures"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The saved results' target lays out charts, whose text goes through
+# fontconfig: its process-long caches are not leaks of ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt}"
 
 # target:longest input. The readers get room beyond the largest asset;
 # DecompressStream keeps everything it inflates, so its inputs stay small.
