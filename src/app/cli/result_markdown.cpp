@@ -8,7 +8,7 @@
 namespace tbt {
 namespace {
 
-// A cell's or heading's text shown as it is: HTML's special characters as
+// A cell's or heading's text shown as it is: HTML's reserved characters as
 // entities and Markdown's inline markup characters escaped, so that a name
 // from a saved result can neither break the table nor become a link, an
 // image or a script where the Markdown is rendered.
