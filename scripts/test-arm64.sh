@@ -6,12 +6,14 @@
 # (cortex-a72) and with SVE at 256 and 512 bits, and checks on each that
 # tbtbench's game-scene work checksum and its exported frame are the bytes the
 # x86-64 build gives.
-# Under SVE the tests that run the whole benchmark program or a whole run
-# (the command-line test, RunAll, the interrupt tests, a scene over missing
-# assets) are left out: they test the program's logic, which the NEON run
-# covers, and under SVE emulation they take over 20 minutes of the machine
-# between them. Every kernel and differential test, and the game scene's
-# bytes against x86-64, still run on each processor.
+# Under SVE two kinds of case are left out, as the NEON run covers them:
+# the tests that run the whole benchmark program or a whole run (the
+# command-line test, RunAll, the interrupt tests, a scene over missing
+# assets), which test the program's logic and under SVE emulation take over
+# 20 minutes of the machine between them; and the differential cases of the
+# NEON and portable targets (/neon, /emu128), which run the same code on
+# every ARM processor. The SVE targets' cases, every test that dispatches to
+# the best target, and the game scene's bytes against x86-64 run on each.
 # Extra arguments go to every ctest run (e.g. -R Differential).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,14 +34,14 @@ build/ci/bin/tbtbench --seed 1 --export "$work/x86-64.bmp" 2>/dev/null
 [ -s "$work/x86-64.txt" ] || { echo "no work checksum from the x86-64 build" >&2; exit 1; }
 
 arm=(qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/bin/tbtbench)
-whole_runs='tbtbench_cli_test|CommandLineInterrupt|BenchCore\.RunAll|BenchCore\.ASubsetRuns|GameScene\.AMissingAsset'
+covered_by_neon='tbtbench_cli_test|CommandLineInterrupt|BenchCore\.RunAll|BenchCore\.ASubsetRuns|GameScene\.AMissingAsset|/(neon|emu128)$'
 for cpu in cortex-a72 max,sve256=on max,sve512=on; do
   export QEMU_CPU="$cpu"
   name="${cpu//[,=]/-}"
   echo "== qemu-aarch64 -cpu $cpu" >&2
   start=$SECONDS
   skip=()
-  [ "$cpu" = cortex-a72 ] || skip=(-E "$whole_runs")
+  [ "$cpu" = cortex-a72 ] || skip=(-E "$covered_by_neon")
   ctest --preset arm64 --parallel 2 "${skip[@]}" "$@"
   game_checksums "${arm[@]}" > "$work/$name.txt"
   "${arm[@]}" --seed 1 --export "$work/$name.bmp" 2>/dev/null
