@@ -52,10 +52,5 @@ if(NOT TBT_NATIVE_X87_EXTENDED)
   string(APPEND TBT_PC_REQUIRES " mpfr")
 endif()
 
-# The licence goes with whatever part is installed.
-foreach(component library tbtbench tbtbench-gui)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ${component})
-endforeach()
-
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tbt.pc.in ${PROJECT_BINARY_DIR}/tbt.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tbt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT library)

@@ -1,6 +1,7 @@
 // tbtbench-gui: the benchmark window.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <memory>
@@ -10,16 +11,36 @@
 #include "platform/counter.h"
 #include "platform/thread.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationVersion(TBT_VERSION);
+namespace {
 
+// --help and --version are answered before the window system is reached, so
+// that they work without a display (over ssh, in a package's checks).
+bool AsksForHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription("Times the library's blends on noise images and shows the result table.");
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption seedOption("seed", "Seed of the random generator: the same seed gives the same run.", "N");
   parser.addOption(seedOption);
+  if (AsksForHelpOrVersion(argc, argv)) {
+    const QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(TBT_VERSION);
+    parser.process(app);  // prints the help or the version, and exits
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationVersion(TBT_VERSION);
   parser.process(app);
 
   tbt::BenchOptions options;
