@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/cli/bench_command.h"
+#include "app/cli/help_layout.h"
 #include "app/cli/interrupt.h"
 #include "app/cli/options.h"
 #include "app/cli/standard_output.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("tbtbench ") + TBT_VERSION);
   tbt::CliOptions options;
   tbt::AddOptions(app, options);
+  tbt::AddListOption(app);
+  tbt::ArrangeHelp(app, tbt::HelpWidth());
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
