@@ -555,6 +555,9 @@ class Cli(unittest.TestCase):
             self.assertIn(says, run.stderr)
         same = tbtbench("--input", AFTER, "--compare", AFTER)
         self.assertNotIn("Warning: compared with", same.stderr)
+        # Of several results, a warning about a saved one names it.
+        several = tbtbench("--input", AFTER, "--compare", AFTER, "--compare", str(other))
+        self.assertIn("Warning: " + str(other) + ": compared with", several.stderr)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "app/cli/standard_output.h"
 #include "app/cli/trust_warnings.h"
 #include "app/core/number_text.h"
+#include "app/core/printable_text.h"
 #include "pixel/simd_target.h"
 #include "platform/file_io.h"
 #include "platform/interruption.h"
@@ -157,10 +158,11 @@ ComparisonSet CompareAll(const ResultSet& results, const std::string& resultsNam
   set.Results.push_back(label(resultsName, results));
   const auto add = [&](const ResultSet& now, const std::string& nowName) {
     set.Pairs.push_back(Compare(now, compared.front(), o.Compare.front(), o.CrossMatch));
-    for (const std::vector<std::string>& found :
-         {ComparabilityWarnings(now, compared.front(), o.Compare.front(), o.CrossMatch),
-          UnmatchedWarnings(set.Pairs.back(), nowName)})
-      warnings.insert(warnings.end(), found.begin(), found.end());
+    // Warnings about another saved result name it: "here" is not this run.
+    const std::string whose = &now == &results ? "" : EscapedText(nowName) + ": ";
+    for (const std::string& warning : ComparabilityWarnings(now, compared.front(), o.Compare.front(), o.CrossMatch))
+      warnings.push_back(whose + warning);
+    for (const std::string& warning : UnmatchedWarnings(set.Pairs.back(), nowName)) warnings.push_back(warning);
   };
   for (size_t i = 1; i < compared.size(); ++i) add(compared[i], o.Compare[i]);
   add(results, resultsName);
