@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "app/core/number_text.h"
 #include "app/core/printable_text.h"
@@ -53,8 +54,16 @@ RowComparison RowOf(const TargetResults& run, const RowSeries& s) {
   return row;
 }
 
-bool SameRow(const RowComparison& a, const RowComparison& b) {
-  return a.Target == b.Target && a.Threads == b.Threads && a.Test == b.Test && a.Routine == b.Routine;
+// A row's place in the comparison: its run and its name.
+using RowKey = std::tuple<std::string, int32_t, std::string, std::string>;
+RowKey KeyOf(const RowComparison& r) { return {r.Target, r.Threads, r.Test, r.Routine}; }
+
+// Rows by their key (the first of a key where a saved result repeats one),
+// so that large saved results are matched in n log n.
+std::map<RowKey, const RowComparison*> IndexOf(const std::vector<RowComparison>& rows) {
+  std::map<RowKey, const RowComparison*> index;
+  for (const RowComparison& row : rows) index.emplace(KeyOf(row), &row);
+  return index;
 }
 
 }  // namespace
@@ -213,17 +222,22 @@ std::vector<std::string> ComparisonTable(const ComparisonSet& Set) {
   // Every row of any result, in the order the compared results hold them,
   // then the baseline's rows that none of them has.
   std::vector<RowComparison> keys;
-  const auto addKey = [&keys](const RowComparison& row) {
-    if (std::none_of(keys.begin(), keys.end(), [&](const RowComparison& k) { return SameRow(k, row); }))
-      keys.push_back(row);
+  std::set<RowKey> seen;
+  std::vector<std::map<RowKey, const RowComparison*>> rows, baselineOnly;
+  for (const Comparison& pair : Set.Pairs) {
+    rows.push_back(IndexOf(pair.Rows));
+    baselineOnly.push_back(IndexOf(pair.BaselineOnly));
+  }
+  const auto addKeys = [&](const std::vector<RowComparison>& from) {
+    for (const RowComparison& row : from)
+      if (seen.insert(KeyOf(row)).second) keys.push_back(row);
   };
-  for (const Comparison& pair : Set.Pairs)
-    for (const RowComparison& row : pair.Rows) addKey(row);
-  for (const Comparison& pair : Set.Pairs)
-    for (const RowComparison& row : pair.BaselineOnly) addKey(row);
-  const auto find = [](const std::vector<RowComparison>& rows, const RowComparison& key) -> const RowComparison* {
-    const auto at = std::find_if(rows.begin(), rows.end(), [&](const RowComparison& r) { return SameRow(r, key); });
-    return at == rows.end() ? nullptr : &*at;
+  for (const Comparison& pair : Set.Pairs) addKeys(pair.Rows);
+  for (const Comparison& pair : Set.Pairs) addKeys(pair.BaselineOnly);
+  const auto find = [](const std::map<RowKey, const RowComparison*>& index,
+                       const RowComparison& key) -> const RowComparison* {
+    const auto at = index.find(KeyOf(key));
+    return at == index.end() ? nullptr : at->second;
   };
   std::set<std::string> runs;
   for (const RowComparison& k : keys) runs.insert(RunLabel(k.Target, k.Threads));
@@ -252,21 +266,21 @@ std::vector<std::string> ComparisonTable(const ComparisonSet& Set) {
     // The baseline's rate: from any pair that matched the row, else from its
     // own rows.
     const RowComparison* old = nullptr;
-    for (const Comparison& pair : Set.Pairs) {
-      const RowComparison* only = find(pair.BaselineOnly, key);
-      const RowComparison* row = find(pair.Rows, key);
-      if (!old && (only || (row && row->Matched))) old = only ? only : row;
+    for (size_t k = 0; k < Set.Pairs.size() && !old; ++k) {
+      const RowComparison* only = find(baselineOnly[k], key);
+      const RowComparison* row = find(rows[k], key);
+      if (only || (row && row->Matched)) old = only ? only : row;
     }
     TReportRow& line = report.AddRow();
     line.Item.Cell(0).Text = key.Routine;
     line.Item.Cell(1).Text = RateCell(old, &RowComparison::OldFps);
-    for (const Comparison& pair : Set.Pairs) {
-      const RowComparison* row = find(pair.Rows, key);
+    for (size_t k = 0; k < Set.Pairs.size(); ++k) {
+      const RowComparison* row = find(rows[k], key);
       line.Item.Cell(line.Item.Count()).Text = RateCell(row, &RowComparison::NewFps);
-      line.Item.Cell(line.Item.Count()).Text = RatioCell(row, find(pair.BaselineOnly, key) != nullptr);
+      line.Item.Cell(line.Item.Count()).Text = RatioCell(row, find(baselineOnly[k], key) != nullptr);
     }
     if (Set.GatePercent) {
-      const RowComparison* row = find(Set.Gated().Rows, key);
+      const RowComparison* row = find(rows.back(), key);
       line.Item.Cell(line.Item.Count()).Text = row ? VerdictText(Judge(*row, *Set.GatePercent)) : "";
     }
   }
