@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Exception&) {
     return 0;
   }
-  const Comparison itself = Compare(results, results, "fuzz.json");
+  const ComparisonSet itself{{{"fuzz.json", "", ""}, {"cross", "", ""}, {"now", "", ""}},
+                             {Compare(results, results, "fuzz.json"), Compare(results, results, "fuzz.json", true)},
+                             5.0};
   for (const ResultFormat format : {ResultFormat::Table, ResultFormat::Json, ResultFormat::Csv, ResultFormat::Markdown})
     FormatResults(results, &itself, format, true);
-  const BarChart chart = ChartOfResults(results, "now", &results, "before");
+  const BarChart chart = ChartOfResults({{"before", &results}, {"now", &results}});
   for (const ChartScale scale : {ChartScale::Linear, ChartScale::Log}) LayOutChart(chart, scale);
   const std::string json = ResultsToJson(results);
   if (ResultsToJson(ResultsFromJson(json, "written")) != json) fuzz::Fail("written JSON reads back the same");

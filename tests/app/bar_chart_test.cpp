@@ -43,7 +43,7 @@ std::vector<ChartBox> Bars(const BarChart& chart, const ChartPicture& p) {
   std::vector<ChartBox> bars;
   for (size_t i = chart.SeriesNames.size(); i < p.Boxes.size(); ++i)
     for (size_t s = 0; s < chart.SeriesNames.size(); ++s)
-      if (p.Boxes[i].Colour == SeriesColour(s)) bars.push_back(p.Boxes[i]);
+      if (p.Boxes[i].Colour == chart.SeriesColours[s]) bars.push_back(p.Boxes[i]);
   return bars;
 }
 
@@ -79,8 +79,8 @@ TEST(BarChart, BarsAreProportionalAndEverythingLiesInsideThePicture) {
   // Four values, four bars, in group order, each series in its colour.
   const std::vector<ChartBox> bars = Bars(chart, p);
   ASSERT_EQ(4u, bars.size());
-  EXPECT_EQ(SeriesColour(0), bars[0].Colour);
-  EXPECT_EQ(SeriesColour(1), bars[1].Colour);
+  EXPECT_EQ(SeriesColour("avx2"), bars[0].Colour);
+  EXPECT_EQ(SeriesColour("emu128"), bars[1].Colour);
   EXPECT_NEAR(4.0, static_cast<double>(bars[0].Width) / bars[1].Width, 0.1);   // 1e8 : 2.5e7
   EXPECT_NEAR(2.0, static_cast<double>(bars[0].Width) / bars[2].Width, 0.05);  // 1e8 : 5e7
   EXPECT_LT(bars[0].Y, bars[1].Y);

@@ -16,13 +16,22 @@ TEST(ChartOfResults, SeriesNameTheInstructionSetAndAThreadCountOtherThanOne) {
   ResultSet results = ReadResultsFile(kBefore);
   ASSERT_EQ(2u, results.Runs.size());
   results.Runs[1].Threads = 4;
-  const BarChart chart = ChartOfResults(results, "now", nullptr, "");
+  const BarChart chart = ChartOfResults({{"now", &results}});
   EXPECT_EQ((std::vector<std::string>{"avx2", "emu128, 4 threads"}), chart.SeriesNames);
-  // Against a baseline, its series come first and every name says whose it is.
+  // Of several results, the series come in their order and every name says
+  // whose it is.
   const ResultSet after = ReadResultsFile(kAfter);
-  const BarChart compared = ChartOfResults(after, "after.json", &results, "before.json");
-  EXPECT_EQ((std::vector<std::string>{"before.json avx2", "before.json emu128, 4 threads", "after.json avx2"}),
-            compared.SeriesNames);
+  const BarChart compared = ChartOfResults({{"before.json", &results}, {"after.json", &after}, {"now", &after}});
+  EXPECT_EQ(
+      (std::vector<std::string>{"before.json avx2", "before.json emu128, 4 threads", "after.json avx2", "now avx2"}),
+      compared.SeriesNames);
+  // Each instruction set keeps its hue in every chart; a later result's
+  // series of the same set is a lighter tint of it, and every series differs.
+  EXPECT_EQ(SeriesColour("avx2"), chart.SeriesColours[0]);
+  EXPECT_EQ(SeriesColour("emu128"), chart.SeriesColours[1]);
+  EXPECT_EQ((std::vector<uint32_t>{SeriesColour("avx2"), SeriesColour("emu128"), SeriesColour("avx2", 1),
+                                   SeriesColour("avx2", 2)}),
+            compared.SeriesColours);
 }
 
 }  // namespace

@@ -37,6 +37,17 @@ TEST(CliOptions, ValuesLandInTheirFields) {
   EXPECT_TRUE(o.Verbose);
 }
 
+TEST(CliOptions, SeveralComparedResultsInOrderAndTheCrossMatch) {
+  const std::string before = std::string(TBT_TEST_DATA_DIR) + "result_before.json";
+  const std::string after = std::string(TBT_TEST_DATA_DIR) + "result_after.json";
+  CliOptions o;
+  ASSERT_EQ("", Parse({"--compare", before, "--compare", after, "--cross-match"}, o));
+  EXPECT_EQ((std::vector<std::string>{before, after}), o.Compare);
+  EXPECT_TRUE(o.CrossMatch);
+  CliOptions alone;
+  EXPECT_NE(std::string::npos, Parse({"--cross-match"}, alone).find("--compare"));
+}
+
 TEST(CliOptions, WhatIsRefused) {
   const std::string file = std::string(TBT_TEST_DATA_DIR) + "result_before.json";
   const struct {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/cli/result_json.h"
+#include "app/cli/run_stats.h"
 
 namespace tbt {
 namespace {
@@ -22,7 +23,9 @@ TEST(Compare, RatioOfEveryRowAndTheirGeometricMean) {
   const struct {
     const char* routine;
     std::optional<double> ratio;
-  } expected[] = {{"Draw alpha", 1.25}, {"Draw alpha (MMX)", 0.04 / 0.048}, {"Draw alpha (+alpha_range)", std::nullopt},
+  } expected[] = {{"Draw alpha", 1.25},
+                  {"Draw alpha (MMX)", 0.04 / 0.048},
+                  {"Draw alpha (+alpha_range)", std::nullopt},
                   {"Game scene", 1.0}};
   ASSERT_EQ(std::size(expected), c.Rows.size());
   for (size_t i = 0; i < c.Rows.size(); ++i) {
@@ -55,48 +58,143 @@ TEST(Compare, SlowerBeyondAThreshold) {
   EXPECT_TRUE(SlowerBeyond(Compare(ReadResultsFile(kBefore), ReadResultsFile(kBefore), "b"), 0).empty());
 }
 
-// Rows are matched on the same instruction set; a baseline of one set
-// serves every set.
-TEST(Compare, MatchesTheInstructionSet) {
-  ResultSet before = ReadResultsFile(kBefore), after = ReadResultsFile(kAfter);
-  after.Runs[0].Target = "emu128";
-  Comparison c = Compare(after, before, "b");
-  EXPECT_NEAR(0.2 / 0.016, *c.Rows[0].Ratio, 1e-12);  // against the emu128 run
-  EXPECT_FALSE(c.Rows[1].Ratio);                      // the emu128 run has no such row
-  after.Runs[0].Target = "sse4";
-  EXPECT_FALSE(Compare(after, before, "b").Rows[0].Ratio);  // no sse4 run, and more than one run
-  before.Runs.pop_back();
-  EXPECT_NEAR(1.25, *Compare(after, before, "b").Rows[0].Ratio, 1e-12);
-}
-
-// Rows are matched on the thread count too; a run on another count of the
-// same instruction set serves, with a warning.
-TEST(Compare, MatchesTheThreadCount) {
-  ResultSet before = ReadResultsFile(kBefore), after = ReadResultsFile(kAfter);
-  before.Runs.push_back(before.Runs[0]);
-  before.Runs.back().Threads = 2;
-  before.Runs.back().Rows[0].Row.Fps *= 2;
-  after.Runs[0].Threads = 2;
-  EXPECT_NEAR(1.25 / 2, *Compare(after, before, "b").Rows[0].Ratio, 1e-12);
-  after.Runs[0].Threads = 4;
-  EXPECT_NEAR(1.25, *Compare(after, before, "b").Rows[0].Ratio, 1e-12);
-  const std::vector<std::string> warnings = ComparabilityWarnings(after, before, "b");
-  EXPECT_NE(warnings.end(), std::find(warnings.begin(), warnings.end(),
-                                      "compared with b, which differs in thread count: 4 here, 1 there"));
-}
-
-TEST(Compare, TableShowsBothRatesTheRatioAndTheMean) {
-  const std::vector<std::string> lines =
-      ComparisonTable(Compare(ReadResultsFile(kAfter), ReadResultsFile(kBefore), "before.json"));
-  const auto has = [&](const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+// Rows are matched like for like: the same test and routine on the same
+// instruction set and thread count. A row without its like is unmatched and
+// left out of the mean, unless a cross match is asked for: then the
+// baseline's run on the same instruction set, else its only run, serves,
+// and the row names it.
+TEST(Compare, MatchesLikeForLikeOrAcrossOnlyWhenAsked) {
+  const struct {
+    const char* target;
+    int32_t threads;
+    bool baselineOfOneRun;  // the baseline's emu128 run dropped
+    bool cross;
+    std::optional<double> ratio;  // of Draw alpha; none: unmatched
+    const char* matchedWith;
+  } cases[] = {
+      {"avx2", 1, false, false, 1.25, ""},
+      {"emu128", 1, false, false, 0.2 / 0.016, ""},
+      {"sse4", 1, false, false, std::nullopt, ""},
+      {"sse4", 1, false, true, std::nullopt, ""},  // two runs, neither on sse4
+      {"sse4", 1, true, false, std::nullopt, ""},
+      {"sse4", 1, true, true, 1.25, "avx2"},
+      {"avx2", 2, false, false, std::nullopt, ""},
+      {"avx2", 2, false, true, 1.25, "avx2"},
   };
-  EXPECT_TRUE(has("Compared with before.json"));
-  EXPECT_TRUE(has("| Draw alpha "));
-  EXPECT_TRUE(has("| 100000.00 | 125000.00 | 1.250x |"));
-  EXPECT_TRUE(has("| 0.833x |"));
-  EXPECT_TRUE(has("| n/a "));
-  EXPECT_TRUE(has("| Geometric mean: 1.014x"));
+  for (const auto& k : cases) {
+    ResultSet before = ReadResultsFile(kBefore), after = ReadResultsFile(kAfter);
+    if (k.baselineOfOneRun) before.Runs.pop_back();
+    after.Runs[0].Target = k.target;
+    after.Runs[0].Threads = k.threads;
+    const Comparison c = Compare(after, before, "b", k.cross);
+    const std::string what = std::string(k.target) + " " + std::to_string(k.threads) + (k.cross ? " cross" : "");
+    EXPECT_EQ(k.ratio.has_value(), c.Rows[0].Matched) << what;
+    ASSERT_EQ(k.ratio.has_value(), c.Rows[0].Ratio.has_value()) << what;
+    if (k.ratio) {
+      EXPECT_NEAR(*k.ratio, *c.Rows[0].Ratio, 1e-12) << what;
+    }
+    EXPECT_EQ(k.matchedWith, c.Rows[0].MatchedWith) << what;
+    if (!k.ratio && !k.cross) {
+      EXPECT_EQ(c.Rows.size(), c.UnmatchedRows()) << what;  // the whole run found no like
+      EXPECT_FALSE(c.GeometricMean) << what;
+      EXPECT_EQ(1u, UnmatchedWarnings(c, "now").size()) << what;
+    }
+  }
+}
+
+// The rows of the baseline that nothing was compared with are listed.
+TEST(Compare, ListsTheBaselineRowsLeftOver) {
+  const Comparison c = Compare(ReadResultsFile(kAfter), ReadResultsFile(kBefore), "b");
+  ASSERT_EQ(1u, c.BaselineOnly.size());
+  EXPECT_EQ("emu128", c.BaselineOnly[0].Target);
+  EXPECT_DOUBLE_EQ(10000, c.BaselineOnly[0].OldFps);
+  EXPECT_EQ(1u, c.UnmatchedRows());  // Draw alpha (+alpha_range), new
+  const std::vector<std::string> warnings = UnmatchedWarnings(c, "after.json");
+  ASSERT_EQ(1u, warnings.size());
+  EXPECT_EQ(0u, warnings[0].find("1 of 4 rows of after.json have no like in b (same test, routine, instruction set "
+                                 "and thread count)"))
+      << warnings[0];
+}
+
+// Another thread count is warned about only when rows were matched across.
+TEST(Compare, WarnsOfTheThreadCountOfACrossMatch) {
+  ResultSet before = ReadResultsFile(kBefore), after = ReadResultsFile(kAfter);
+  after.Runs[0].Threads = 4;
+  const std::string warning = "compared with b, which differs in thread count: 4 here, 1 there";
+  for (const bool cross : {false, true}) {
+    const std::vector<std::string> warnings = ComparabilityWarnings(after, before, "b", cross);
+    EXPECT_EQ(cross, std::find(warnings.begin(), warnings.end(), warning) != warnings.end()) << cross;
+  }
+}
+
+// The gate fails a row only when every repeat of the new run is slower than
+// every repeat of the baseline by more than the threshold.
+TEST(Compare, GateKnowsTheSpreadOfTheRepeats) {
+  const struct {
+    std::vector<double> oldRates, newRates;
+    double percent;
+    GateVerdict verdict;
+  } cases[] = {
+      {{100, 101, 99}, {90, 91, 89}, 5, GateVerdict::Slower},
+      {{100, 101, 99}, {90, 91, 89}, 12, GateVerdict::Pass},
+      {{100, 100, 100}, {56, 90, 99}, 5, GateVerdict::WithinSpread},  // a 78% spread, median 10% slower
+      {{100, 130, 100}, {90, 92, 91}, 5, GateVerdict::Slower},        // a noisy baseline's slowest repeat
+      {{100, 100, 100}, {97, 98, 96}, 5, GateVerdict::Pass},
+      {{100}, {90}, 5, GateVerdict::Slower},  // one run each: the medians decide
+      {{100}, {90}, 0, GateVerdict::Slower},
+      {{100}, {100}, 0, GateVerdict::Pass},
+  };
+  for (const auto& k : cases) {
+    RowComparison row;
+    row.Matched = true;
+    row.OldRates = k.oldRates;
+    row.NewRates = k.newRates;
+    row.OldFps = Median(k.oldRates);
+    row.NewFps = Median(k.newRates);
+    row.Ratio = row.NewFps / row.OldFps;
+    EXPECT_EQ(k.verdict, Judge(row, k.percent)) << k.newRates[0] << " " << k.percent;
+    row.Matched = false;
+    EXPECT_EQ(GateVerdict::NotCompared, Judge(row, k.percent));
+  }
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+TEST(Compare, TableShowsBothRatesTheRatioTheGateAndTheMean) {
+  const Comparison c = Compare(ReadResultsFile(kAfter), ReadResultsFile(kBefore), "before.json");
+  const std::vector<std::string> lines = ComparisonTable(
+      {{{"before.json", "Test CPU 3000", "2026-01-02T03:04:05Z"}, {"after.json", "Test CPU 3000", "D"}}, {c}, 10.0});
+  EXPECT_TRUE(Has(lines, "| [1] before.json: Test CPU 3000, 2026-01-02T03:04:05Z"));
+  EXPECT_TRUE(Has(lines, "| Test name                 | [1]       | [2]       | [2]/[1]   | gate      |"));
+  EXPECT_TRUE(Has(lines, "| avx2: Test 1: noise, 256x256, x2000"));
+  EXPECT_TRUE(Has(lines, "| Draw alpha                | 100000.00 | 125000.00 | 1.250x    | ok "));
+  EXPECT_TRUE(Has(lines, "| 0.833x    | SLOWER "));
+  EXPECT_TRUE(Has(lines, "| 66666.67  | unmatched | not gated "));   // new in after.json
+  EXPECT_TRUE(Has(lines, "| 10000.00  |           | unmatched |"));  // only in before.json
+  EXPECT_TRUE(Has(lines, "| Geometric mean [2]/[1]: 1.014x (2 unmatched rows left out)"));
+  EXPECT_TRUE(Has(lines, "| gate: SLOWER when every repeat of [2] is more than 10.0% slower than every repeat of [1]"));
+}
+
+// Several results against the first: a rate and a ratio column each; a
+// cross-matched ratio names the run it was compared with.
+TEST(Compare, TableOfSeveralResults) {
+  ResultSet before = ReadResultsFile(kBefore), after = ReadResultsFile(kAfter), other = ReadResultsFile(kAfter);
+  before.Runs.pop_back();
+  other.Runs[0].Target = "sse4";
+  const std::vector<std::string> lines =
+      ComparisonTable({{{"b.json", "P", "D1"}, {"a.json", "P", "D2"}, {"s.json", "Q", "D3"}},
+                       {Compare(after, before, "b.json"), Compare(other, before, "b.json", true)},
+                       {}});
+  EXPECT_TRUE(Has(lines, "| [3] s.json: Q, D3"));
+  EXPECT_TRUE(Has(lines, "| [1]       | [2]       | [2]/[1]   | [3]       | [3]/[1] "));
+  EXPECT_TRUE(Has(lines, "| 100000.00 | 125000.00 | 1.250x    |           |      "));
+  EXPECT_TRUE(Has(lines, "| sse4: Test 1: noise, 256x256, x2000"));
+  EXPECT_TRUE(Has(lines, "| 100000.00 |           |           | 125000.00 | 1.250x vs avx2 |"));
+  EXPECT_TRUE(Has(lines, "| Geometric mean [3]/[1]: 1.014x"));
+  EXPECT_FALSE(Has(lines, "gate"));
 }
 
 }  // namespace

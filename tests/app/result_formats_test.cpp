@@ -39,7 +39,8 @@ std::vector<std::string> CsvFields(const std::string& line) {
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& text) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
@@ -75,9 +76,12 @@ TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
   const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
   const std::vector<std::string> lines = Lines(ResultsToMarkdown(after, &c));
   EXPECT_EQ("### tbtbench 0.1.0 on Test CPU 3000", lines[0]);
-  const auto rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("| avx2 | 1 |", 0) == 0; });
+  const auto rows =
+      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("| avx2 | 1 |", 0) == 0; });
   EXPECT_EQ(4, rows);
-  EXPECT_TRUE(Contains(lines, "| avx2 | 1 | Test 1: noise, 256x256, x2000 | Draw alpha | 0.0160 | 0.0160 | 0.0160 | 125000.00 | 7.629 Gpix/s |  | `00000000000000a1` |  |  | 100000.00 | 1.250x |"));
+  EXPECT_TRUE(Contains(lines,
+                       "| avx2 | 1 | Test 1: noise, 256x256, x2000 | Draw alpha | 0.0160 | 0.0160 | 0.0160 | 125000.00 "
+                       "| 7.629 Gpix/s |  | `00000000000000a1` |  |  | 100000.00 | 1.250x |"));
   EXPECT_TRUE(Contains(lines, "| 1.00 / 1.20 / 1.30 / 2.00 |"));
   EXPECT_TRUE(Contains(lines, "Compared with before.json: geometric mean of the ratios 1.014x"));
   EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
@@ -117,7 +121,8 @@ TEST(StatsTable, RowsWithALimitShowTheirFractionOfIt) {
   ASSERT_NEAR(0.5, *run.Rows[0].FractionOfLimit(), 1e-12);
   const std::vector<std::string> lines = StatsTable(run, before.Context);
   EXPECT_TRUE(Contains(lines, "| Test 1: noise, 256x256, x2000; streaming limit 12.207 Gpix/s "));
-  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   | 0.50     |"));
+  EXPECT_TRUE(Contains(
+      lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   | 0.50     |"));
   EXPECT_TRUE(Contains(lines, "| of limit = fill rate / streaming limit"));
   EXPECT_FALSE(run.Rows[2].FractionOfLimit());  // the game scene has none
 
@@ -142,7 +147,8 @@ TEST(StatsTable, ReferenceCyclesPerPixelFromTheCountersRate) {
   const std::vector<std::string> lines = StatsTable(before.Runs[0], before.Context);
   EXPECT_TRUE(Contains(lines, "| spread | ref cycles/px |"));
   EXPECT_TRUE(Contains(lines, "| 5.0%   | 2.000         |"));
-  EXPECT_TRUE(Contains(lines, "| ref cycles/px = time-stamp counter ticks per pixel, at its constant 13.107 GHz, not the core clock"));
+  EXPECT_TRUE(Contains(
+      lines, "| ref cycles/px = time-stamp counter ticks per pixel, at its constant 13.107 GHz, not the core clock"));
   EXPECT_FALSE(before.Runs[0].Rows[2].ReferenceCyclesPerPixel(before.Context.TscHz));  // the game scene
   const std::vector<std::string> csv = Lines(ResultsToCsv(before));
   EXPECT_EQ("2", CsvFields(csv[1]).back());
@@ -179,8 +185,9 @@ TEST(ResultsOutput, TableFormatPicksTheTables) {
   results.Runs.resize(1);
   results.Runs[0].Table = {"the plain table", "as rendered"};
   EXPECT_EQ("the plain table\nas rendered\n", FormatResults(results, nullptr, ResultFormat::Table, false));
-  const Comparison c = Compare(results, results, "same.json");
-  EXPECT_TRUE(Contains(Lines(FormatResults(results, &c, ResultFormat::Table, false)), "| Compared with same.json"));
+  const ComparisonSet c{
+      {{"same.json", "P", "D"}, {"this run", "P", "D"}}, {Compare(results, results, "same.json")}, {}};
+  EXPECT_TRUE(Contains(Lines(FormatResults(results, &c, ResultFormat::Table, false)), "| [1] same.json: P, D"));
 }
 
 }  // namespace

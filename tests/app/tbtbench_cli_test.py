@@ -238,9 +238,52 @@ class Cli(unittest.TestCase):
         ratios = [r["ratio"] for r in comparison["comparison"]["rows"]]
         self.assertEqual([1.25, None, 1.0], [ratios[0], ratios[2], ratios[3]])
         self.assertAlmostEqual(0.8333333, ratios[1], places=6)
+        # Within the threshold, but one new row has no like in the baseline:
+        # the gate could not judge everything.
         tolerated = tbtbench("--input", AFTER, "--compare", BEFORE, "--fail-above", "25")
-        self.assertEqual(0, tolerated.returncode, tolerated.stderr)
-        self.assertIn("| Geometric mean: 1.014x", tolerated.stdout)
+        self.assertEqual(4, tolerated.returncode, tolerated.stderr)
+        self.assertIn("| Geometric mean [2]/[1]: 1.014x (2 unmatched rows left out)", tolerated.stdout)
+        self.assertIn("could not judge 1 of 4 rows: not everything was compared", tolerated.stderr)
+        self.assertIn("Warning: 1 of 4 rows of result_after.json have no like in", tolerated.stderr)
+
+    def test_a_gate_that_compares_nothing_fails_on_its_own(self):
+        # A baseline of other instruction sets, or with renamed rows: every
+        # row unmatched, no mean, and the gate fails with status 4.
+        document = json.loads(Path(BEFORE).read_text())
+        others, renamed = json.loads(json.dumps(document)), json.loads(json.dumps(document))
+        for number, run in enumerate(others["runs"]):
+            run["isa"] = ("sse4", "ssse3")[number]
+        for run in renamed["runs"]:
+            for row in run["rows"]:
+                row["routine"] += " (renamed)"
+        for name, baseline in (("others.json", others), ("renamed.json", renamed)):
+            path = self.out / name
+            path.write_text(json.dumps(baseline))
+            run = tbtbench("--input", BEFORE, "--compare", str(path), "--fail-above", "0")
+            self.assertEqual(4, run.returncode, run.stderr)
+            self.assertIn("could not judge 4 of 4 rows: nothing was compared", run.stderr)
+            self.assertIn("Warning: 4 of 4 rows of result_before.json have no like", run.stderr)
+            self.assertIn("| Geometric mean [2]/[1]: n/a", run.stdout)
+        # Asked for, the cross match compares every row with the only run.
+        single = json.loads(json.dumps(others))
+        single["runs"] = single["runs"][:1]
+        path = self.out / "single.json"
+        path.write_text(json.dumps(single))
+        crossed = tbtbench("--input", AFTER, "--compare", str(path), "--cross-match")
+        self.assertEqual(0, crossed.returncode, crossed.stderr)
+        self.assertIn("| 1.250x vs sse4 ", crossed.stdout)
+        self.assertIn("differs in instruction set: avx2 here, sse4 there", crossed.stderr)
+
+    def test_several_saved_results_in_one_table_and_chart(self):
+        chart = self.out / "three.svg"
+        run = tbtbench("--input", AFTER, "--compare", BEFORE, "--compare", AFTER, "--chart", str(chart),
+                       "--fail-above", "10")
+        self.assertEqual(3, run.returncode, run.stderr)
+        for says in ("| [1] result_before.json: Test CPU 3000, 2026-01-02T03:04:05Z", "| [2] result_after.json: ",
+                     "| [3] result_after.json: ", "| [2]/[1] ", "| [3]/[1] ", "| gate "):
+            self.assertIn(says, run.stdout)
+        self.assertEqual("{http://www.w3.org/2000/svg}svg", ET.parse(chart).getroot().tag)
+        self.assertEqual(0, tbtbench("--input", AFTER, "--compare", BEFORE, "--compare", AFTER).returncode)
 
     def test_chart_files_open(self):
         svg, png, log = self.out / "chart.svg", self.out / "chart.png", self.out / "log.png"
@@ -317,7 +360,7 @@ class Cli(unittest.TestCase):
     def test_mistakes_are_refused_with_a_reason(self):
         frame = str(self.out / "never.bmp")
         cases = [(["--only", "7"], "unknown test"), (["--format", "yaml"], "--format"),
-                 (["--fail-above", "5"], "--compare"), (["--input", str(Path(DATA) / "missing.json")], "--input"),
+                 (["--fail-above", "5"], "--compare"), (["--cross-match"], "--compare"), (["--input", str(Path(DATA) / "missing.json")], "--input"),
                  (["--export", ""], "must not be empty"), (["-o", ""], "must not be empty"),
                  (["--export", frame, "--isa", "all"], "--isa all"),
                  (["--seed", ""], "decimal number"), (["--seed", "-1"], "decimal number"),
@@ -512,6 +555,9 @@ class Cli(unittest.TestCase):
             self.assertIn(says, run.stderr)
         same = tbtbench("--input", AFTER, "--compare", AFTER)
         self.assertNotIn("Warning: compared with", same.stderr)
+        # Of several results, a warning about a saved one names it.
+        several = tbtbench("--input", AFTER, "--compare", AFTER, "--compare", str(other))
+        self.assertIn("Warning: " + str(other) + ": compared with", several.stderr)
 
 
 if __name__ == "__main__":

@@ -59,9 +59,30 @@ ChartAxis AxisFor(const BarChart& chart, ChartScale scale) {
 
 }  // namespace
 
-uint32_t SeriesColour(size_t i) {
-  static constexpr uint32_t kPalette[] = {0x4E79A7, 0xF28E2B, 0xE15759, 0x76B7B2, 0x59A14F, 0xB07AA1, 0x9C755F, 0xEDC948};
-  return kPalette[i % std::size(kPalette)];
+uint32_t SeriesColour(const std::string& Key, size_t Shade) {
+  static constexpr uint32_t kPalette[] = {0x4E79A7, 0xF28E2B, 0xE15759, 0x76B7B2,
+                                          0x59A14F, 0xB07AA1, 0x9C755F, 0xEDC948};
+  // x86-64 and ARM targets never meet in one build, so they share hues.
+  static const std::pair<const char*, size_t> kFixed[] = {{"avx512", 0}, {"avx2", 1},      {"sse4", 2},    {"ssse3", 3},
+                                                          {"emu128", 4}, {"plain C++", 6}, {"sve_256", 0}, {"sve2", 1},
+                                                          {"sve", 2},    {"neon", 3},      {"sve2_128", 5}};
+  const auto fixed = std::find_if(std::begin(kFixed), std::end(kFixed), [&](const auto& f) { return Key == f.first; });
+  size_t hue = 0;
+  if (fixed != std::end(kFixed)) {
+    hue = fixed->second;
+  } else {
+    uint64_t hash = 14695981039346656037u;  // FNV-1a: stable from run to run, unlike std::hash
+    for (const unsigned char c : Key) hash = (hash ^ c) * 1099511628211u;
+    hue = hash % std::size(kPalette);
+  }
+  // Each shade moves 38% of the remaining way to white.
+  const double keep = std::pow(0.62, static_cast<double>(Shade));
+  uint32_t colour = 0;
+  for (const int shift : {16, 8, 0}) {
+    const double channel = kPalette[hue] >> shift & 0xFF;
+    colour |= static_cast<uint32_t>(std::lround(255 - (255 - channel) * keep)) << shift;
+  }
+  return colour;
 }
 
 BarChart MakeBarChart(const std::vector<ChartSeries>& Series) {
@@ -74,8 +95,12 @@ BarChart MakeBarChart(const std::vector<ChartSeries>& Series) {
         keys.emplace_back(r.Test, r.Routine);
         chart.Groups.push_back(std::to_string(r.Width) + "x" + std::to_string(r.Height) + " " + r.Routine);
       }
+  std::vector<std::string> colourKeys;
   for (const ChartSeries& s : Series) {
     chart.SeriesNames.push_back(s.Name);
+    const std::string& key = s.ColourKey.empty() ? s.Name : s.ColourKey;
+    chart.SeriesColours.push_back(SeriesColour(key, std::count(colourKeys.begin(), colourKeys.end(), key)));
+    colourKeys.push_back(key);
     std::vector<std::optional<double>> values(keys.size());
     for (const RowResult& r : s.Rows) {
       const size_t g = std::find(keys.begin(), keys.end(), std::pair(r.Test, r.Routine)) - keys.begin();
@@ -99,8 +124,9 @@ ChartPicture LayOutChart(const BarChart& Chart, ChartScale Scale) {
   // Legend: a swatch and the name of each series, in one line.
   double x = kMargin;
   for (size_t s = 0; s < Chart.SeriesNames.size(); ++s) {
-    canvas.Box(static_cast<int32_t>(std::lround(x)), y, kBarHeight, kBarHeight, SeriesColour(s));
-    const ChartLabel& name = canvas.Text(x + kBarHeight + kTextGap, y + kBarHeight / 2.0, Chart.SeriesNames[s], kTextFont, kInk);
+    canvas.Box(static_cast<int32_t>(std::lround(x)), y, kBarHeight, kBarHeight, Chart.SeriesColours[s]);
+    const ChartLabel& name =
+        canvas.Text(x + kBarHeight + kTextGap, y + kBarHeight / 2.0, Chart.SeriesNames[s], kTextFont, kInk);
     x = name.X + name.Width + 16;
   }
   y += kBarHeight + 14;
@@ -136,7 +162,7 @@ ChartPicture LayOutChart(const BarChart& Chart, ChartScale Scale) {
         canvas.Text(barX + kTextGap, centre, kNoRateText, kTextFont, kInk);
       } else {
         const int32_t length = std::max(kMinBarLength, along(*v));
-        canvas.Box(barX, barY, length, kBarHeight, SeriesColour(static_cast<size_t>(s)));
+        canvas.Box(barX, barY, length, kBarHeight, Chart.SeriesColours[static_cast<size_t>(s)]);
         canvas.Text(barX + length + kTextGap, centre, ShortRateText(*v), kTextFont, kInk);
       }
     }

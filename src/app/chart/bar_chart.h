@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/chart/chart_axis.h"
@@ -17,14 +18,21 @@
 namespace tbt {
 
 struct ChartSeries {
+  ChartSeries(std::string name, std::vector<RowResult> rows, std::string colourKey = "")
+      : Name(std::move(name)), Rows(std::move(rows)), ColourKey(std::move(colourKey)) {}
+
   std::string Name;
   std::vector<RowResult> Rows;
+  // What fixes the series' colour, its instruction set ("avx2"); the name
+  // when empty.
+  std::string ColourKey;
 };
 
 struct BarChart {
   std::string Title;
   std::vector<std::string> Groups;       // e.g. "256x256 Draw alpha"
   std::vector<std::string> SeriesNames;
+  std::vector<uint32_t> SeriesColours;  // 0xRRGGBB, one per series
   // Values[series][group]: width x height x fps; 0 where the row's time was
   // too short to measure, none where the series has no such row.
   std::vector<std::vector<std::optional<double>>> Values;
@@ -62,7 +70,10 @@ inline constexpr int32_t kMinBarLength = 3;
 // axis's grid lines with their labels and unit under the bars.
 ChartPicture LayOutChart(const BarChart& Chart, ChartScale Scale = ChartScale::Linear);
 
-// The colour of the bars of series i.
-uint32_t SeriesColour(size_t i);
+// The colour of a series' bars, the same in every chart: a hue fixed by its
+// key (each instruction set and the plain C++ rows have their own), and for
+// the Shade-th earlier series of the same key in one chart (another result
+// or thread count) a lighter tint of it.
+uint32_t SeriesColour(const std::string& Key, size_t Shade = 0);
 
 }  // namespace tbt

@@ -15,6 +15,7 @@
 #include "app/cli/standard_output.h"
 #include "app/cli/trust_warnings.h"
 #include "app/core/number_text.h"
+#include "app/core/printable_text.h"
 #include "pixel/simd_target.h"
 #include "platform/file_io.h"
 #include "platform/interruption.h"
@@ -128,8 +129,8 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
   }
   results.Context.PinnedCpu = o.Pin;
   progress.Clear();
-  for (const std::vector<std::string>& found :
-       {LoadWarnings(results.Context.LoadAverage, results.Context.Cores), ClockWarnings(mhz), RowWarnings(results.Runs)})
+  for (const std::vector<std::string>& found : {LoadWarnings(results.Context.LoadAverage, results.Context.Cores),
+                                                ClockWarnings(mhz), RowWarnings(results.Runs)})
     results.Warnings.insert(results.Warnings.end(), found.begin(), found.end());
   return results;
 }
@@ -140,6 +141,55 @@ void SaveText(const std::string& path, const std::string& text) {
   file.SaveToFile(path);
 }
 
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Every compared result against the first, the baseline, and this result
+// last; the warnings about what makes them differ, and the rows without
+// their like, join the result's warnings.
+ComparisonSet CompareAll(const ResultSet& results, const std::string& resultsName,
+                         const std::vector<ResultSet>& compared, const CliOptions& o,
+                         std::vector<std::string>& warnings) {
+  ComparisonSet set;
+  set.GatePercent = o.FailAbove;
+  const auto label = [](const std::string& name, const ResultSet& r) {
+    return ResultLabel{name, r.Context.Processor, r.Context.Date};
+  };
+  for (size_t i = 0; i < compared.size(); ++i) set.Results.push_back(label(FileName(o.Compare[i]), compared[i]));
+  set.Results.push_back(label(resultsName, results));
+  const auto add = [&](const ResultSet& now, const std::string& nowName) {
+    set.Pairs.push_back(Compare(now, compared.front(), o.Compare.front(), o.CrossMatch));
+    // Warnings about another saved result name it: "here" is not this run.
+    const std::string whose = &now == &results ? "" : EscapedText(nowName) + ": ";
+    for (const std::string& warning : ComparabilityWarnings(now, compared.front(), o.Compare.front(), o.CrossMatch))
+      warnings.push_back(whose + warning);
+    for (const std::string& warning : UnmatchedWarnings(set.Pairs.back(), nowName)) warnings.push_back(warning);
+  };
+  for (size_t i = 1; i < compared.size(); ++i) add(compared[i], o.Compare[i]);
+  add(results, resultsName);
+  return set;
+}
+
+// The gate's exit status, its findings named on standard error: a row
+// slower beyond the threshold and the spread fails the gate, and so does a
+// row that could not be judged, since a gate that compared nothing (a
+// baseline of other instruction sets, renamed rows) must not pass as clean.
+int GateStatus(const Comparison& gated, double percent, const std::string& baseline) {
+  const std::vector<RowComparison> slower = SlowerBeyond(gated, percent);
+  for (const RowComparison& row : slower)
+    std::cerr << "Slower than " << baseline << " by more than " << percent
+              << "% in every repeat: " << RunLabel(row.Target, row.Threads) << ", " << row.Test << ", " << row.Routine
+              << " (" << FormatNum(100 * (1 / *row.Ratio - 1), 1) << "% more time)" << std::endl;
+  size_t unjudged = 0;
+  for (const RowComparison& row : gated.Rows) unjudged += Judge(row, percent) == GateVerdict::NotCompared;
+  if (unjudged > 0)
+    std::cerr << "The gate could not judge " << unjudged << " of " << gated.Rows.size()
+              << " rows: " << (unjudged == gated.Rows.size() ? "nothing" : "not everything") << " was compared with "
+              << baseline << " (a row needs a measured rate on both sides, and a like unless --cross-match is given)"
+              << std::endl;
+  if (!slower.empty()) return kSlowerExitStatus;
+  return unjudged > 0 ? kNotComparedExitStatus : 0;
+}
+
 }  // namespace
 
 int RunBenchCommand(const CliOptions& o, Counter& Clock) {
@@ -148,8 +198,8 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   // a refusal.
   for (const std::string* file : {&o.Output, &o.Chart, &o.ExportFile})
     if (!file->empty()) CheckWritable(*file);
-  std::optional<ResultSet> baseline;
-  if (!o.Compare.empty()) baseline = ReadResultsFile(o.Compare);
+  std::vector<ResultSet> compared;
+  for (const std::string& file : o.Compare) compared.push_back(ReadResultsFile(file));
   ProgressLine progress(std::cerr, StderrProgressStyle(o.Progress));
   ResultSet results;
   if (!o.Input.empty()) {
@@ -169,20 +219,17 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     results = Measure(o, core, *bench.Seed, progress);
   }
 
-  std::optional<Comparison> comparison;
-  if (baseline) {
-    comparison = Compare(results, *baseline, o.Compare);
-    for (const std::string& warning : ComparabilityWarnings(results, *baseline, o.Compare))
-      results.Warnings.push_back(warning);
-  }
+  const std::string resultsName = o.Input.empty() ? "this run" : FileName(o.Input);
+  std::optional<ComparisonSet> comparison;
+  if (!compared.empty()) comparison = CompareAll(results, resultsName, compared, o, results.Warnings);
   // The chart is drawn before anything is written, so that a chart that
   // fails leaves every output as it was.
   std::optional<ChartFile> chart;
   if (!o.Chart.empty()) {
-    const auto name = [](const std::string& file) { return std::filesystem::path(file).filename().string(); };
-    chart.emplace(ChartOfResults(results, o.Input.empty() ? "now" : name(o.Input), baseline ? &*baseline : nullptr,
-                                 name(o.Compare)),
-                  o.ChartAxisScale, o.Chart);
+    std::vector<NamedResults> charted;
+    for (size_t i = 0; i < compared.size(); ++i) charted.push_back({FileName(o.Compare[i]), &compared[i]});
+    charted.push_back({o.Input.empty() ? "now" : FileName(o.Input), &results});
+    chart.emplace(ChartOfResults(charted), o.ChartAxisScale, o.Chart);
   }
   const std::string text = FormatResults(results, comparison ? &*comparison : nullptr, o.Format, o.Verbose);
   if (o.Output.empty()) {
@@ -197,13 +244,7 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   }
   for (const std::string& warning : results.Warnings) std::cerr << "Warning: " << warning << std::endl;
 
-  if (!comparison || !o.FailAbove) return 0;
-  const std::vector<RowComparison> slower = SlowerBeyond(*comparison, *o.FailAbove);
-  for (const RowComparison& row : slower)
-    std::cerr << "Slower than " << o.Compare << " by more than " << *o.FailAbove << "%: " << row.Target << ", "
-              << row.Test << ", " << row.Routine << " (" << FormatNum(100 * (1 / *row.Ratio - 1), 1) << "% more time)"
-              << std::endl;
-  return slower.empty() ? 0 : kSlowerExitStatus;
+  return comparison && o.FailAbove ? GateStatus(comparison->Gated(), *o.FailAbove, o.Compare.front()) : 0;
 }
 
 }  // namespace tbt

@@ -9,6 +9,9 @@ namespace tbt {
 
 // The exit status when a row got slower than --fail-above allows.
 inline constexpr int kSlowerExitStatus = 3;
+// The exit status when --fail-above could not judge a row of the result:
+// no like in the baseline, or a rate not measured.
+inline constexpr int kNotComparedExitStatus = 4;
 
 // Returns the exit status; errors are raised to the caller. Every run is
 // timed with Clock.

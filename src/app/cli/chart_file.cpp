@@ -4,32 +4,23 @@
 #include <utility>
 
 #include "app/chart/chart_drawing.h"
+#include "app/cli/compare.h"
 #include "app/core/image_file.h"
 #include "app/core/printable_text.h"
 #include "platform/memory_stream.h"
 
 namespace tbt {
-namespace {
 
-// A series per run, named by its instruction set and, where it is not 1,
-// its thread count.
-void AddSeries(std::vector<ChartSeries>& series, const ResultSet& results, const std::string& prefix) {
-  for (const TargetResults& run : results.Runs) {
-    const std::string name = run.Target + (run.Threads != 1 ? ", " + std::to_string(run.Threads) + " threads" : "");
-    ChartSeries s{prefix.empty() ? name : prefix + " " + name, {}};
-    for (const RowSeries& row : run.Rows) s.Rows.push_back(row.Row);
-    series.push_back(std::move(s));
-  }
-}
-
-}  // namespace
-
-BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName, const ResultSet* Baseline,
-                        const std::string& BaselineName) {
+BarChart ChartOfResults(const std::vector<NamedResults>& Results) {
   std::vector<ChartSeries> series;
-  // The names come from the command line and may hold any bytes.
-  if (Baseline) AddSeries(series, *Baseline, EscapedText(BaselineName));
-  AddSeries(series, Results, Baseline ? EscapedText(ResultsName) : "");
+  for (const NamedResults& result : Results)
+    for (const TargetResults& run : result.Results->Runs) {
+      // The names come from the command line and may hold any bytes.
+      const std::string name = RunLabel(run.Target, run.Threads);
+      ChartSeries s{Results.size() > 1 ? EscapedText(result.Name) + " " + name : name, {}, run.Target};
+      for (const RowSeries& row : run.Rows) s.Rows.push_back(row.Row);
+      series.push_back(std::move(s));
+    }
   return MakeBarChart(series);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "app/chart/bar_chart.h"
 #include "app/cli/results.h"
@@ -18,11 +19,17 @@ namespace tbt {
 inline constexpr size_t kMaxChartSeries = 16;
 inline constexpr size_t kMaxChartGroups = 32;
 
-// One series per run of the results (an instruction set, with its thread
-// count where it is not 1); with a baseline, its series first, each name
-// prefixed with the run's name.
-BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName, const ResultSet* Baseline,
-                        const std::string& BaselineName);
+// A result as a chart names it: its file's name, or "now" for this run.
+struct NamedResults {
+  std::string Name;
+  const ResultSet* Results;
+};
+
+// One series per run of each result (an instruction set, with its thread
+// count where it is not 1), results in order; with more than one result,
+// each series' name starts with its result's name. A series' colour is its
+// instruction set's.
+BarChart ChartOfResults(const std::vector<NamedResults>& Results);
 
 // A chart laid out and drawn for its file when it is made, written by Save:
 // a chart too large to draw or to read is refused before any output is

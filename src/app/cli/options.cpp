@@ -124,12 +124,10 @@ void CheckFileRoles(const CliOptions& o) {
     const std::string* file;
     bool output;
   };
-  const Role roles[] = {{"--output", &o.Output, true},
-                        {"--chart", &o.Chart, true},
-                        {"--input", &o.Input, false},
-                        {"--compare", &o.Compare, false}};
-  for (size_t i = 0; i < std::size(roles); ++i)
-    for (size_t j = i + 1; j < std::size(roles); ++j)
+  std::vector<Role> roles = {{"--output", &o.Output, true}, {"--chart", &o.Chart, true}, {"--input", &o.Input, false}};
+  for (const std::string& file : o.Compare) roles.push_back({"--compare", &file, false});
+  for (size_t i = 0; i < roles.size(); ++i)
+    for (size_t j = i + 1; j < roles.size(); ++j)
       if ((roles[i].output || roles[j].output) && !roles[i].file->empty() && !roles[j].file->empty() &&
           SameFile(*roles[i].file, *roles[j].file))
         throw CLI::ValidationError(std::string(roles[i].option) + " and " + roles[j].option,
@@ -198,9 +196,15 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                      ->type_name("FILE");
   auto* compare = app.add_option("--compare", o.Compare,
                                  "A result saved with --format json: each row's frame rate is shown as a ratio "
-                                 "to it (above 1 is faster), with the geometric mean")
+                                 "to it (above 1 is faster), with the geometric mean, rows matched on test, routine, "
+                                 "instruction set and thread count. Given again, one table compares every result "
+                                 "with the first")
                       ->check(CLI::ExistingFile)
                       ->type_name("OLD.json");
+  app.add_flag("--cross-match", o.CrossMatch,
+               "With --compare: compare a row that has no like in the saved result with its run on the same "
+               "instruction set at another thread count, else with its only run (each such ratio names the run)")
+      ->needs(compare);
   app.add_option_function<std::string>(
          "--fail-above",
          [&o](const std::string& text) {
@@ -208,7 +212,8 @@ void AddOptions(CLI::App& app, CliOptions& o) {
            if (!o.FailAbove || *o.FailAbove < 0)
              throw CLI::ValidationError("--fail-above", "must be a finite number of at least 0, not \"" + text + "\"");
          },
-         "With --compare: exit with status 3 when a row's time grew by more than PERCENT")
+         "With --compare: exit with status 3 when a row got slower by more than PERCENT, every repeat "
+         "against every repeat of the first saved result; with status 4 when a row could not be compared")
       ->needs(compare)
       ->type_name("PERCENT");
   auto* only = app.add_option_function<std::vector<std::string>>(

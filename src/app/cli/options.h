@@ -23,7 +23,9 @@ struct CliOptions {
   int32_t Repeat = 0;      // timed runs after a warm-up; 0: one plain run
   ResultFormat Format = ResultFormat::Table;
   std::string Output;      // the results go there instead of standard output
-  std::string Compare;     // a saved JSON result to compare with
+  // Saved JSON results to compare with, in order; the first is the baseline.
+  std::vector<std::string> Compare;
+  bool CrossMatch = false;  // compare rows without their like with another run
   std::optional<double> FailAbove;  // percent a row may get slower
   TestSet Tests = TestSet().set();  // chosen by --only; all by default
   std::vector<int32_t> Threads = {1};  // counts of --threads in order, "all" as every core

@@ -262,6 +262,7 @@ const std::vector<Field<RowComparison>>& ComparisonRowFields() {
   using R = RowComparison;
   static const std::vector<Field<R>> fields = {
       Derived<R>("isa", [](const R& r) { return r.Target; }),
+      Derived<R>("threads", [](const R& r) { return r.Threads; }),
       Derived<R>("test", [](const R& r) { return r.Test; }),
       Derived<R>("routine", [](const R& r) { return r.Routine; }),
       Derived<R>("fps_before", [](const R& r) { return r.OldFps; }),

@@ -13,7 +13,7 @@
 namespace tbt {
 namespace {
 
-std::string TableText(const ResultSet& results, const Comparison* against, bool verbose) {
+std::string TableText(const ResultSet& results, const ComparisonSet* against, bool verbose) {
   std::string text;
   // Tables one after another are set apart by an empty line.
   const auto add = [&text](const std::vector<std::string>& lines) {
@@ -48,11 +48,12 @@ std::string TableText(const ResultSet& results, const Comparison* against, bool 
 
 }  // namespace
 
-std::string FormatResults(const ResultSet& Results, const Comparison* Against, ResultFormat Format, bool Verbose) {
+std::string FormatResults(const ResultSet& Results, const ComparisonSet* Against, ResultFormat Format, bool Verbose) {
+  const Comparison* gated = Against ? &Against->Gated() : nullptr;
   switch (Format) {
-    case ResultFormat::Json: return ResultsToJson(Results, Against);
-    case ResultFormat::Csv: return ResultsToCsv(Results, Against);
-    case ResultFormat::Markdown: return ResultsToMarkdown(Results, Against);
+    case ResultFormat::Json: return ResultsToJson(Results, gated);
+    case ResultFormat::Csv: return ResultsToCsv(Results, gated);
+    case ResultFormat::Markdown: return ResultsToMarkdown(Results, gated);
     case ResultFormat::Table: break;
   }
   return TableText(Results, Against, Verbose);
