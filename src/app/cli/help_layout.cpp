@@ -29,7 +29,7 @@ const std::vector<HelpGroup>& HelpGroups() {
       {"Outputs", "tbtbench --format json -o today.json --chart today.svg",
        {"--format", "--output", "--verbose", "--chart", "--chart-scale"}},
       {"Comparing", "tbtbench --compare yesterday.json --fail-above 5",
-       {"--compare", "--fail-above", "--input"}},
+       {"--compare", "--cross-match", "--fail-above", "--input"}},
       {"The frame export", "tbtbench --seed 1 --export frame.png", {"--export"}},
   };
   return groups;
