@@ -55,7 +55,8 @@ TEST(HelpLayout, ListNamesEveryTestWithItsSizeAndCountAndEndsTheProgram) {
   for (std::string line; std::getline(lines, line); ++i) {
     ASSERT_LT(i, kTestCount) << line;
     const BenchTest& test = kTests[i];
-    EXPECT_EQ(std::to_string(i + 1) + "  " + test.Name, line.substr(0, line.find(test.Name) + std::string(test.Name).size()));
+    EXPECT_EQ(std::to_string(i + 1) + "  " + test.Name,
+              line.substr(0, line.find(test.Name) + std::string(test.Name).size()));
     EXPECT_NE(std::string::npos, line.find(std::to_string(test.Width) + "x" + std::to_string(test.Height) + ", " +
                                            std::to_string(test.Count) + " "))
         << line;

@@ -23,12 +23,15 @@ struct HelpGroup {
 const std::vector<HelpGroup>& HelpGroups() {
   static const std::vector<HelpGroup> groups = {
       {"General", "tbtbench", {"--help", "--version"}},
-      {"What to run", "tbtbench --only 1,2 --isa all --threads 1,2",
+      {"What to run",
+       "tbtbench --only 1,2 --isa all --threads 1,2",
        {"--only", "--list", "--isa", "--threads", "--seed", "--assets"}},
       {"How to measure", "tbtbench --repeat 5 --pin 1", {"--repeat", "--pin", "--progress"}},
-      {"Outputs", "tbtbench --format json -o today.json --chart today.svg",
+      {"Outputs",
+       "tbtbench --format json -o today.json --chart today.svg",
        {"--format", "--output", "--verbose", "--chart", "--chart-scale"}},
-      {"Comparing", "tbtbench --compare yesterday.json --fail-above 5",
+      {"Comparing",
+       "tbtbench --compare yesterday.json --fail-above 5",
        {"--compare", "--cross-match", "--fail-above", "--input"}},
       {"The frame export", "tbtbench --seed 1 --export frame.png", {"--export"}},
   };
@@ -122,8 +125,7 @@ void ArrangeHelp(CLI::App& app, size_t width) {
 
 size_t HelpWidth() {
   winsize size{};
-  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 40)
-    return size.ws_col;
+  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 40) return size.ws_col;
   return 80;
 }
 
