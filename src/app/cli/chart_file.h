@@ -25,8 +25,8 @@ BarChart ChartOfResults(const ResultSet& Results, const std::string& ResultsName
                         const std::string& BaselineName);
 
 // A chart laid out and drawn for its file when it is made, written by Save:
-// a chart too large to draw or to read is refused before any output is
-// written. A PNG when the name ends in ".png", else SVG.
+// a chart too large to draw or to read, or without a row to draw, is
+// refused before any output is written. A PNG when the name ends in ".png", else SVG.
 class ChartFile {
  public:
   ChartFile(const BarChart& Chart, ChartScale Scale, std::string Path);

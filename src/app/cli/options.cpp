@@ -124,12 +124,13 @@ void CheckFileRoles(const CliOptions& o) {
     const std::string* file;
     bool output;
   };
-  const Role roles[] = {{"--output", &o.Output, true},
-                        {"--chart", &o.Chart, true},
-                        {"--input", &o.Input, false},
-                        {"--compare", &o.Compare, false}};
-  for (size_t i = 0; i < std::size(roles); ++i)
-    for (size_t j = i + 1; j < std::size(roles); ++j)
+  std::vector<Role> roles = {{"--output", &o.Output, true},
+                             {"--chart", &o.Chart, true},
+                             {"--input", &o.Input, false},
+                             {"--compare", &o.Compare, false}};
+  for (const ResultFile& f : o.Files) roles.push_back({f.Option, &f.Path, true});
+  for (size_t i = 0; i < roles.size(); ++i)
+    for (size_t j = i + 1; j < roles.size(); ++j)
       if ((roles[i].output || roles[j].output) && !roles[i].file->empty() && !roles[j].file->empty() &&
           SameFile(*roles[i].file, *roles[j].file))
         throw CLI::ValidationError(std::string(roles[i].option) + " and " + roles[j].option,
@@ -196,6 +197,25 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   auto* output = app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")
                      ->check(NotEmpty)
                      ->type_name("FILE");
+  // A file per format, written in the same run as the main output.
+  struct FileOption {
+    const char* name;
+    ResultFormat format;
+    const char* formatName;
+  };
+  std::vector<CLI::Option*> files;
+  for (const FileOption& f :
+       {FileOption{"--json", ResultFormat::Json, "JSON"}, FileOption{"--csv", ResultFormat::Csv, "CSV"},
+        FileOption{"--markdown", ResultFormat::Markdown, "Markdown"}})
+    files.push_back(
+        app.add_option_function<std::string>(
+               f.name,
+               [&o, f](const std::string& path) {
+                 o.Files.push_back({f.name, f.format, path});
+               },
+               std::string("Also write the results as ") + f.formatName + " to this file, whatever --format is")
+            ->check(NotEmpty)
+            ->type_name("FILE"));
   auto* compare = app.add_option("--compare", o.Compare,
                                  "A result saved with --format json: each row's frame rate is shown as a ratio "
                                  "to it (above 1 is faster), with the geometric mean")
@@ -275,9 +295,15 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   // results would be silently ignored.
   for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose, threads})
     exportFile->excludes(ignored);
+  for (CLI::Option* ignored : files) exportFile->excludes(ignored);
   app.final_callback([&o] {
     if (!o.ExportFile.empty() && o.Isa == "all")
       throw CLI::ValidationError("--export", "renders on one instruction set; --isa all is not for it");
+    // Refused before the run rather than after it, when the chart is drawn.
+    if (!o.Chart.empty() && o.Input.empty() && o.Tests == TestSet().set(kGameTest))
+      throw CLI::ValidationError("--chart",
+                                 "draws fill rates, and the game scene has none: with --only game "
+                                 "there is nothing to draw");
     CheckFileRoles(o);
   });
 }
