@@ -110,7 +110,7 @@ TEST(StatsTable, MedianWithExtremesAndTheSpreadMarkedWhenWide) {
   // (0.0205 - 0.0195) / 0.02 = 5%.
   EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   |"));
   EXPECT_TRUE(Contains(lines, "| Game scene       | 0.1000 | 0.1000 | 0.1000 | 1000.00   |              | 0.0%   |"));
-  EXPECT_TRUE(Contains(lines, "| fillrate in binary units: 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10 "));
+  EXPECT_TRUE(Contains(lines, "| 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10 "));
   before.Runs[0].Rows[0].Seconds = {0.02, 0.0221, 0.02};
   EXPECT_TRUE(Contains(StatsTable(before.Runs[0], before.Context), "| 10.5% ! |"));
 }
@@ -242,7 +242,7 @@ TEST(ResultsOutput, SeveralPlainRunsEachNameTheirRunTheSeedAndTheUnits) {
       ASSERT_EQ(plain.size() + 4, table.size());
       EXPECT_EQ(0u, table[1].find("| CPU: Test CPU 3000 "));
       EXPECT_EQ(0u, table[3].find("| " + c.titles[i] + " ")) << table[3];
-      EXPECT_EQ(0u, table[table.size() - 2].find("| fillrate in binary units: 1 Gpix = 2^30 pixels"));
+      EXPECT_EQ(0u, table[table.size() - 2].find("| 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10 "));
       for (const std::string& line : table) EXPECT_EQ(table[0].size(), line.size()) << line;
     }
   }

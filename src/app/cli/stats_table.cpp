@@ -44,8 +44,6 @@ std::vector<std::string> Rendered(TSReport& report) {
 
 std::string SeedText(const RunContext& context) { return "seed " + std::to_string(context.Seed); }
 
-const std::string kUnitsNote = std::string("fillrate in binary units: ") + kBinaryUnitsNote;
-
 }  // namespace
 
 std::string RunName(const TargetResults& Run) {
@@ -84,7 +82,7 @@ std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& 
     report.AddRowCell(kReportTitleRow).Text = kOfLimitNote;
     report.AddRowCell(kReportTitleRow).Text = kAboveLimitNote;
   }
-  report.AddRowCell(kReportTitleRow).Text = kUnitsNote;
+  report.AddRowCell(kReportTitleRow).Text = kBinaryUnitsNote;
   if (Context.TscHz)
     report.AddRowCell(kReportTitleRow).Text = "ref cycles/px = time-stamp counter ticks per pixel, at its constant " +
                                               FormatNum(*Context.TscHz / 1e9, 3) + " GHz, not the core clock";
@@ -100,7 +98,7 @@ std::vector<std::string> NamedPlainTable(const TargetResults& Run, const RunCont
   const std::string rule = lines.front();
   const auto title = lines.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(3, lines.size()));
   lines.insert(title, {"| " + RunName(Run) + ": one run, " + SeedText(Context) + " |", rule});
-  lines.insert(lines.end(), {"| " + kUnitsNote + " |", rule});
+  lines.insert(lines.end(), {"| " + std::string(kBinaryUnitsNote) + " |", rule});
   return lines;
 }
 
