@@ -21,6 +21,7 @@ RowResult Row(const char* test, const char* routine, int32_t size, double fps) {
   r.Test = test;
   r.Routine = routine;
   r.Width = r.Height = size;
+  r.Pixels = static_cast<int64_t>(size) * size;
   r.Fps = fps;
   return r;
 }
@@ -60,6 +61,16 @@ TEST(BarChart, OneGroupPerRowAndOneValuePerSeries) {
   EXPECT_EQ((std::vector<std::optional<double>>{2.5e7, 0, std::nullopt}), chart.Values[1]);
 }
 
+// The game scene's frames are drawn in many layers: it has no pixels per
+// draw, so no fill rate, and the chart leaves it out as the tables do.
+TEST(BarChart, RowsWithoutPixelsPerDrawHaveNoGroup) {
+  RowResult game = Row("T4", "Game scene", 640, 1000);
+  game.Pixels = 0;
+  const BarChart chart = MakeBarChart({{"avx2", {Row("T1", "a", 10, 1e6), game}}, {"sse4", {game}}});
+  EXPECT_EQ(std::vector<std::string>{"10x10 a"}, chart.Groups);
+  EXPECT_EQ((std::vector<std::optional<double>>{std::nullopt}), chart.Values[1]);
+}
+
 TEST(BarChart, BarsAreProportionalAndEverythingLiesInsideThePicture) {
   const BarChart chart = TwoSeries();
   const ChartPicture p = LayOutChart(chart);
@@ -85,7 +96,8 @@ TEST(BarChart, BarsAreProportionalAndEverythingLiesInsideThePicture) {
   EXPECT_NEAR(2.0, static_cast<double>(bars[0].Width) / bars[2].Width, 0.05);  // 1e8 : 5e7
   EXPECT_LT(bars[0].Y, bars[1].Y);
   EXPECT_LT(bars[1].Y, bars[2].Y);
-  for (const char* text : {"avx2", "emu128", "10x10 a", "20x20 a", "95.4 Mpix/s", "Mpix/s", "0", "20", "80"})
+  for (const char* text : {"avx2", "emu128", "10x10 a", "20x20 a", "95.4 Mpix/s", "0", "20", "80",
+                           "Mpix/s (1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10)"})
     EXPECT_NE(nullptr, Label(p, text)) << text;
   // The unmeasured row says so once; the row the series lacks is noted
   // once, in grey, and neither has a bar.
@@ -130,7 +142,8 @@ TEST(BarChart, OnALogAxisEqualRatiosGiveEqualSteps) {
   const std::vector<ChartBox> linear = Bars(chart, LayOutChart(chart));
   EXPECT_EQ(kMinBarLength, linear[1].Width);
   const ChartPicture p = LayOutChart(chart, ChartScale::Log);
-  EXPECT_NE(nullptr, Label(p, "Gpix/s, logarithmic scale"));
+  // Under the axis, its unit and what the binary unit means.
+  EXPECT_NE(nullptr, Label(p, "Gpix/s, logarithmic scale (1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10)"));
   for (const char* tick : {"1e-6", "1e-5", "0.0001", "0.01", "1", "10"}) EXPECT_NE(nullptr, Label(p, tick)) << tick;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -26,7 +27,7 @@ std::string Parse(std::vector<std::string> args, CliOptions& options) {
 TEST(CliOptions, ValuesLandInTheirFields) {
   CliOptions o;
   ASSERT_EQ("", Parse({"--repeat", "5", "--format", "json", "-o", "out.json", "--only", "1,game", "--chart", "c.svg",
-                       "--seed", "9", "--verbose"},
+                       "--seed", "9", "--verbose", "--markdown", "run.md", "--json", "run.json"},
                       o));
   EXPECT_EQ(5, o.Repeat);
   EXPECT_EQ(ResultFormat::Json, o.Format);
@@ -35,6 +36,12 @@ TEST(CliOptions, ValuesLandInTheirFields) {
   EXPECT_EQ("c.svg", o.Chart);
   EXPECT_EQ(9u, o.Bench.Seed.value_or(0));
   EXPECT_TRUE(o.Verbose);
+  ASSERT_EQ(2u, o.Files.size());
+  std::sort(o.Files.begin(), o.Files.end(), [](const ResultFile& a, const ResultFile& b) { return a.Path < b.Path; });
+  EXPECT_EQ(ResultFormat::Json, o.Files[0].Format);
+  EXPECT_EQ("run.json", o.Files[0].Path);
+  EXPECT_EQ(ResultFormat::Markdown, o.Files[1].Format);
+  EXPECT_EQ("run.md", o.Files[1].Path);
 }
 
 TEST(CliOptions, SeveralComparedResultsInOrderAndTheCrossMatch) {
@@ -65,6 +72,14 @@ TEST(CliOptions, WhatIsRefused) {
       {{"--input", file, "--assets", "."}, "excludes"},
       {{"--export", "f.png", "--compare", file}, "excludes"},
       {{"--isa", "mmx"}, "not available here"},
+      {{"--csv", ""}, "must not be empty"},
+      {{"--json", "a.json", "--json", "b.json"}, "--json"},
+      {{"--export", "f.png", "--markdown", "run.md"}, "excludes"},
+      {{"--json", "run.txt", "--csv", "run.txt"}, "name one file"},
+      {{"--markdown", "run.md", "-o", "./run.md"}, "name one file"},
+      {{"--input", file, "--json", file}, "name one file"},
+      // The game scene has no fill rate: a chart of it alone would be empty.
+      {{"--only", "game", "--chart", "game.svg"}, "nothing to draw"},
   };
   for (const auto& c : cases) {
     CliOptions o;

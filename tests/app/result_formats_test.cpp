@@ -2,14 +2,19 @@
 // fixture results.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <sstream>
+#include <tuple>
 
+#include "app/cli/chart_file.h"
 #include "app/cli/result_csv.h"
 #include "app/cli/result_json.h"
 #include "app/cli/result_markdown.h"
 #include "app/cli/results_output.h"
 #include "app/cli/stats_table.h"
+#include "report/tzr_report.h"
 
 namespace tbt {
 namespace {
@@ -47,7 +52,7 @@ TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   const std::vector<std::string> lines = Lines(ResultsToCsv(ReadResultsFile(kBefore)));
   ASSERT_EQ(5u, lines.size());  // header, three avx2 rows, one emu128 row
   const std::vector<std::string> header = CsvFields(lines[0]);
-  EXPECT_EQ(21u, header.size());
+  EXPECT_EQ(22u, header.size());
   for (const std::string& line : lines) EXPECT_EQ(header.size(), CsvFields(line).size()) << line;
   const auto field = [&](size_t line, const std::string& name) {
     return CsvFields(lines[line])[std::find(header.begin(), header.end(), name) - header.begin()];
@@ -62,6 +67,7 @@ TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   EXPECT_EQ("0.0012", field(3, "frame_p95"));
   EXPECT_EQ("emu128", field(4, "isa"));
   EXPECT_EQ("1", field(4, "threads"));  // saved before threads were measured
+  EXPECT_EQ("7", field(4, "seed"));
 
   const ResultSet after = ReadResultsFile(kAfter);
   const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
@@ -85,6 +91,7 @@ TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
   EXPECT_TRUE(Contains(lines, "| 1.00 / 1.20 / 1.30 / 2.00 |"));
   EXPECT_TRUE(Contains(lines, "Compared with before.json: geometric mean of the ratios 1.014x"));
   EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
+  EXPECT_TRUE(Contains(lines, "Fill rates in binary units: 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10."));
   // Every table line has as many cells as the header.
   const auto cells = [](const std::string& l) {
     int count = 0;
@@ -102,11 +109,12 @@ TEST(StatsTable, MedianWithExtremesAndTheSpreadMarkedWhenWide) {
   ResultSet before = ReadResultsFile(kBefore);
   const std::vector<std::string> lines = StatsTable(before.Runs[0], before.Context);
   EXPECT_TRUE(Contains(lines, "| CPU: Test CPU 3000 "));
-  EXPECT_TRUE(Contains(lines, "| avx2: median of 3 runs after a warm-up, seed 7 "));
+  EXPECT_TRUE(Contains(lines, "| avx2, 1 thread: median of 3 runs after a warm-up, seed 7 "));
   EXPECT_TRUE(Contains(lines, "| Test name        | sec    | min    | max    | fps       | fillrate     | spread |"));
   // (0.0205 - 0.0195) / 0.02 = 5%.
   EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   |"));
   EXPECT_TRUE(Contains(lines, "| Game scene       | 0.1000 | 0.1000 | 0.1000 | 1000.00   |              | 0.0%   |"));
+  EXPECT_TRUE(Contains(lines, "| 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10 "));
   before.Runs[0].Rows[0].Seconds = {0.02, 0.0221, 0.02};
   EXPECT_TRUE(Contains(StatsTable(before.Runs[0], before.Context), "| 10.5% ! |"));
 }
@@ -124,6 +132,8 @@ TEST(StatsTable, RowsWithALimitShowTheirFractionOfIt) {
   EXPECT_TRUE(Contains(
       lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   | 0.50     |"));
   EXPECT_TRUE(Contains(lines, "| of limit = fill rate / streaming limit"));
+  // The colour-key copy passes 1: the note says why rather than leave it a riddle.
+  EXPECT_TRUE(Contains(lines, "| of limit above 1: the routine moves less memory than the loop"));
   EXPECT_FALSE(run.Rows[2].FractionOfLimit());  // the game scene has none
 
   const ResultSet again = ResultsFromJson(ResultsToJson(before), "again");
@@ -174,12 +184,13 @@ TEST(ResultsOutput, TableFormatPicksTheTables) {
   EXPECT_EQ(FormatResults(results, nullptr, ResultFormat::Markdown, false), ResultsToMarkdown(results));
 
   std::vector<std::string> table = Lines(FormatResults(results, nullptr, ResultFormat::Table, false));
-  EXPECT_TRUE(Contains(table, "| avx2: median of 3 runs"));
-  EXPECT_TRUE(Contains(table, "| emu128: median of 3 runs"));
-  EXPECT_TRUE(Contains(table, "| Speed-up over emu128 (frames per second) "));  // no plain C++ run: the last serves
+  EXPECT_TRUE(Contains(table, "| avx2, 1 thread: median of 3 runs"));
+  EXPECT_TRUE(Contains(table, "| emu128, 1 thread: median of 3 runs"));
+  EXPECT_TRUE(
+      Contains(table, "| Speed-up over emu128 on 1 thread (frames per second) "));  // no plain C++ run: the last serves
   EXPECT_FALSE(Contains(table, "checksum"));
   EXPECT_TRUE(Contains(Lines(FormatResults(results, nullptr, ResultFormat::Table, true)),
-                       "| avx2: work checksums and frame times"));
+                       "| avx2, 1 thread: work checksums and frame times"));
 
   results.Context.Repeat = 0;
   results.Runs.resize(1);
@@ -188,6 +199,81 @@ TEST(ResultsOutput, TableFormatPicksTheTables) {
   const ComparisonSet c{
       {{"same.json", "P", "D"}, {"this run", "P", "D"}}, {Compare(results, results, "same.json")}, {}};
   EXPECT_TRUE(Contains(Lines(FormatResults(results, &c, ResultFormat::Table, false)), "| [1] same.json: P, D"));
+}
+
+// A plain run's table as the benchmark renders it: the processor, the
+// header, one test with one row, and the total time.
+std::vector<std::string> PlainTable() {
+  TSReport report;
+  report.AddRowCell(kReportTitleRow).Text = "CPU: Test CPU 3000";
+  TReportRow& header = report.AddRow();
+  for (const char* name : {"Test name", "sec", "fps", "fillrate"}) header.Item.Cell(header.Item.Count()).Text = name;
+  report.AddRowCell(kReportTitleRow).Text = "Test 1: noise, 256x256, x2000";
+  TReportRow& row = report.AddRow();
+  for (const char* cell : {"Draw alpha", "0.02", "100000.00", "6.104 Gpix/s"})
+    row.Item.Cell(row.Item.Count()).Text = cell;
+  report.AddRowCell(kReportTitleRow).Text = "Total time: 0.02 sec";
+  LineList lines;
+  report.Render(lines);
+  return lines.Lines();
+}
+
+// Among several plain runs (--isa all, --threads 1,2), each table names its
+// run and the seed under the processor's row, which alone would make them
+// all look alike, and says what its units mean. A single plain run keeps
+// the table as rendered (above).
+TEST(ResultsOutput, SeveralPlainRunsEachNameTheirRunTheSeedAndTheUnits) {
+  const struct {
+    std::vector<std::pair<std::string, int32_t>> runs;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {{{"avx2", 1}, {"emu128", 1}}, {"avx2, 1 thread: one run, seed 7", "emu128, 1 thread: one run, seed 7"}},
+      {{{"avx2", 1}, {"avx2", 2}}, {"avx2, 1 thread: one run, seed 7", "avx2, 2 threads: one run, seed 7"}},
+  };
+  const std::vector<std::string> plain = PlainTable();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.titles.back());
+    ResultSet results = ReadResultsFile(kBefore);
+    results.Context.Repeat = 0;
+    results.Runs.resize(c.runs.size());
+    for (size_t i = 0; i < c.runs.size(); ++i) {
+      std::tie(results.Runs[i].Target, results.Runs[i].Threads) = c.runs[i];
+      results.Runs[i].Table = plain;
+    }
+    const std::string text = FormatResults(results, nullptr, ResultFormat::Table, false);
+    size_t start = 0;  // tables are set apart by an empty line
+    for (size_t i = 0; i < c.titles.size(); ++i) {
+      const size_t end = text.find("\n\n", start);
+      const std::vector<std::string> table = Lines(text.substr(start, end - start));
+      start = end + 2;
+      ASSERT_EQ(plain.size() + 4, table.size());
+      EXPECT_EQ(0u, table[1].find("| CPU: Test CPU 3000 "));
+      EXPECT_EQ(0u, table[3].find("| " + c.titles[i] + " ")) << table[3];
+      EXPECT_EQ(0u, table[table.size() - 2].find("| 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10 "));
+      for (const std::string& line : table) EXPECT_EQ(table[0].size(), line.size()) << line;
+    }
+  }
+}
+
+// The game scene draws each frame in many layers, so its frame area per
+// second is no fill rate: the window's table leaves it blank, and so does
+// every other output; the chart of fill rates leaves it out.
+TEST(ResultFormats, TheGameSceneHasNoFillRateInAnyFormat) {
+  const ResultSet after = ReadResultsFile(kAfter);
+  const std::vector<RowSeries>& rows = after.Runs.at(0).Rows;
+  ASSERT_EQ("Game scene", rows.at(3).Row.Routine);
+  const nlohmann::json json = nlohmann::json::parse(ResultsToJson(after));
+  EXPECT_EQ(8192000000.0, json["runs"][0]["rows"][0].value("pixels_per_second", 0.0));
+  EXPECT_FALSE(json["runs"][0]["rows"][3].contains("pixels_per_second"));
+  const std::vector<std::string> csv = Lines(ResultsToCsv(after));
+  const std::vector<std::string> header = CsvFields(csv[0]);
+  const size_t rate = std::find(header.begin(), header.end(), "pixels_per_second") - header.begin();
+  EXPECT_EQ("8192000000", CsvFields(csv.at(1)).at(rate));
+  EXPECT_EQ("", CsvFields(csv.at(4)).at(rate));
+  EXPECT_TRUE(Contains(Lines(ResultsToMarkdown(after, nullptr)), " |  | 1.00 / 1.20 / 1.30 / 2.00 |"));
+  const BarChart chart = ChartOfResults({{"now", &after}});
+  EXPECT_EQ(3u, chart.Groups.size());
+  EXPECT_EQ(chart.Groups.end(), std::find(chart.Groups.begin(), chart.Groups.end(), "640x480 Game scene"));
 }
 
 }  // namespace
@@ -217,7 +303,7 @@ TEST(ResultFormats, NamesCannotBecomeFormulasLinksOrMarkup) {
     ResultSet results = ReadResultsFile(kBefore);
     results.Runs[0].Rows[0].Row.Routine = c.name;
     const std::vector<std::string> csv = Lines(ResultsToCsv(results));
-    EXPECT_EQ(c.csvCell, CsvFields(csv.at(1)).at(3));
+    EXPECT_EQ(c.csvCell, CsvFields(csv.at(1)).at(4));
     if (c.csvCell[0] == '\'') {
       EXPECT_NE(std::string::npos, csv.at(1).find(",\"'")) << csv.at(1);
     }

@@ -83,5 +83,19 @@ TEST(TrustWarnings, RowsWithAWideSpreadOrDisagreeingRuns) {
             RowWarnings(results.Runs));
 }
 
+// A result read back tells of the run that saved it: its warnings say so,
+// once, however often it is saved and read again.
+TEST(TrustWarnings, ASavedResultsWarningsAreMarkedAsTheSavedRunsOnce) {
+  ResultSet saved = ReadResultsFile(std::string(TBT_TEST_DATA_DIR) + "result_after.json");
+  saved.Warnings.push_back("the machine looks busy: load average 3.00 over the last minute on 2 processors");
+  MarkSavedWarnings(saved);
+  ResultSet again = ResultsFromJson(ResultsToJson(saved), "again.json");
+  MarkSavedWarnings(again);
+  EXPECT_EQ((std::vector<std::string>{
+                "saved run: wide spread of 12.5% between the runs of avx2, Test 1: noise, 256x256, x2000, Draw alpha",
+                "saved run: the machine looks busy: load average 3.00 over the last minute on 2 processors"}),
+            again.Warnings);
+}
+
 }  // namespace
 }  // namespace tbt

@@ -70,7 +70,7 @@ TEST(RunStats, CollectRowsTakesTheMedianRunAndPoolsTheFrames) {
   EXPECT_DOUBLE_EQ(1.0, a.MinSeconds());
   EXPECT_DOUBLE_EQ(4.0, a.MaxSeconds());
   EXPECT_DOUBLE_EQ(1.5, a.Spread());
-  EXPECT_DOUBLE_EQ(40.0, a.PixelsPerSecond());
+  EXPECT_DOUBLE_EQ(40.0, a.PixelsPerSecond().value_or(0));
   EXPECT_TRUE(a.ChecksumsAgree);
   EXPECT_FALSE(a.Frames);
 
@@ -84,6 +84,18 @@ TEST(RunStats, CollectRowsTakesTheMedianRunAndPoolsTheFrames) {
   // Rows beyond the shortest run are left out.
   EXPECT_EQ(1u, CollectRows({{Row("a", 1, 1), Row("b", 1, 1)}, {Row("a", 1, 1)}}).size());
   EXPECT_TRUE(CollectRows({}).empty());
+}
+
+// The game scene draws its frames in many layers and has no pixels per
+// draw: no fill rate, and nothing computed from one, whatever else is known.
+TEST(RunStats, ARowWithoutPixelsPerDrawHasNoFillRate) {
+  RowSeries game;
+  game.Row = Row("Game scene", 0.5, 1);
+  game.Row.Pixels = 0;
+  game.Row.LimitPixelsPerSecond = 1e9;
+  EXPECT_FALSE(game.PixelsPerSecond());
+  EXPECT_FALSE(game.FractionOfLimit());
+  EXPECT_FALSE(game.ReferenceCyclesPerPixel(3e9));
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ TEST(SpeedupTable, RatiosOverTheBaselinePerRowWithNaWhereNotComparable) {
   // title is wider than the table and gets rule lines of its own length.
   const std::string rule(29, '-');
   const std::vector<std::string> expected = {
-      "|" + std::string(42, '-') + "|",
-      "| Speed-up over emu128 (frames per second) |",
-      "|" + std::string(42, '-') + "|",
+      "|" + std::string(54, '-') + "|",
+      "| Speed-up over emu128 on 1 thread (frames per second) |",
+      "|" + std::string(54, '-') + "|",
       "| Test name | fast  | emu128 |",
       "|" + rule + "|",
       "| T1                          |",
@@ -39,7 +39,7 @@ TEST(SpeedupTable, RatiosOverTheBaselinePerRowWithNaWhereNotComparable) {
   };
   EXPECT_EQ(expected, SpeedupTable(runs, "emu128"));
   // Without the baseline the last run serves.
-  EXPECT_EQ("| Speed-up over emu128 (frames per second) |", SpeedupTable(runs, "plain C++")[1]);
+  EXPECT_EQ("| Speed-up over emu128 on 1 thread (frames per second) |", SpeedupTable(runs, "plain C++")[1]);
 }
 
 // The plain C++ baseline measures fewer rows: each row is matched by name.
@@ -49,7 +49,7 @@ TEST(SpeedupTable, RowsMatchTheBaselineByTestAndRoutine) {
       {"plain C++", {Row("T1", "b", 1, 5), Row("T1", "a", 1, 10)}},
   };
   const std::vector<std::string> table = SpeedupTable(runs, "plain C++");
-  EXPECT_EQ("| Speed-up over plain C++ (frames per second) |", table[1]);
+  EXPECT_EQ("| Speed-up over plain C++ on 1 thread (frames per second) |", table[1]);
   const std::vector<std::string> rows(table.end() - 6, table.end());
   EXPECT_EQ((std::vector<std::string>{"| a         | 3.00x | 1.00x     |", "| b         | 2.00x | 1.00x     |",
                                       "|" + std::string(32, '-') + "|", "| G                              |",

@@ -162,6 +162,7 @@ class Cli(unittest.TestCase):
             self.assertAlmostEqual(r["fraction_of_limit"], r["pixels_per_second"] / r["limit_pixels_per_second"])
         self.assertEqual(1, len({r["limit_pixels_per_second"] for r in noise}))  # one limit per test
         self.assertNotIn("fraction_of_limit", game)  # the game scene has no such limit
+        self.assertNotIn("pixels_per_second", game)  # nor a fill rate: its frames are drawn in many layers
         saved = self.out / "limit.json"
         saved.write_text(run.stdout)
         # The table prints each fraction as the rates give it.
@@ -173,6 +174,7 @@ class Cli(unittest.TestCase):
             self.assertAlmostEqual(r["pixels_per_second"] / r["limit_pixels_per_second"], float(printed),
                                    delta=0.0051, msg=line)
         self.assertTrue(any("; streaming limit " in l for l in table))
+        self.assertTrue(any("| of limit above 1: the routine moves less memory than the loop" in l for l in table))
         self.assertTrue(any("pinned to processor 0" in l for l in table))
         self.assertEqual(tsc is not None, any("| ref cycles/px " in l for l in table))
         markdown = tbtbench("--input", str(saved), "--format", "markdown").stdout
@@ -180,6 +182,7 @@ class Cli(unittest.TestCase):
         csv_rows = list(csv.DictReader(io.StringIO(tbtbench("--input", str(saved), "--format", "csv").stdout)))
         self.assertAlmostEqual(noise[1]["fraction_of_limit"], float(csv_rows[1]["fraction_of_limit"]))
         self.assertEqual("", csv_rows[4]["fraction_of_limit"])
+        self.assertEqual("", csv_rows[4]["pixels_per_second"])
 
     def test_the_game_scene_gives_its_frame_times(self):
         run = tbtbench("--seed", "5", "--only", "game", "--assets", ASSETS, "--format", "json")
@@ -206,16 +209,21 @@ class Cli(unittest.TestCase):
         self.assertNotIn("thread", titles[0])
         self.assertTrue(titles[1].endswith(", 2 threads"), titles[1])
         self.assertIn("Scaling on ", table)
+        # Each table names its run and seed for a reader of the saved output.
+        for threads in ("1 thread", "2 threads"):
+            self.assertRegex(table, rf"\| \w+, {threads}: one run, seed 5 +\|")
         self.assertRegex(table, r"\| Draw alpha \(MMX\) +\| 1\.00x 100% +\| \d+\.\d\dx \d+% +\|")
         saved = self.out / "threads.json"
         saved.write_text(run.stdout)
         csv_rows = list(csv.DictReader(io.StringIO(tbtbench("--input", str(saved), "--format", "csv").stdout)))
         self.assertEqual(["1"] * 4 + ["2"] * 4, [r["threads"] for r in csv_rows])
+        self.assertEqual({"5"}, {r["seed"] for r in csv_rows})
 
     def test_all_instruction_sets_end_with_the_speed_up_over_plain_cpp(self):
-        run = tbtbench("--seed", "3", "--only", "1,game", "--isa", "all", "--assets", ASSETS, "--format", "json")
+        saved = self.out / "all.json"
+        run = tbtbench("--seed", "3", "--only", "1,game", "--isa", "all", "--assets", ASSETS, "--json", str(saved))
         self.assertEqual(0, run.returncode, run.stderr)
-        document = json.loads(run.stdout)
+        document = json.loads(saved.read_text())
         self.assertValid(document)
         runs = {r["isa"]: r["rows"] for r in document["runs"]}
         self.assertIn("emu128", runs)
@@ -224,10 +232,13 @@ class Cli(unittest.TestCase):
         plain = [(r["routine"], r["checksum"]) for r in runs["plain C++"]]
         self.assertEqual([(r["routine"], r["checksum"]) for r in runs["emu128"][:4]], plain)
         self.assertIn("Baseline: plain C++", run.stderr)
-        saved = self.out / "all.json"
-        saved.write_text(run.stdout)
+        # The same run's tables on standard output: each names its instruction
+        # set, thread count and seed, which the processor's row alone does not.
+        tables = run.stdout.strip("\n").split("\n\n")
+        named = [re.search(r"^\| (.+), 1 thread: one run, seed 3 +\|$", t, re.M) for t in tables if "| CPU: " in t]
+        self.assertEqual(list(runs), [m[1] if m else None for m in named])
         table = tbtbench("--input", str(saved))
-        self.assertIn("| Speed-up over plain C++ (frames per second)", table.stdout)
+        self.assertIn("| Speed-up over plain C++ on 1 thread (frames per second)", table.stdout)
 
     def test_compare_and_fail_above_on_two_saved_files(self):
         slower = tbtbench("--input", AFTER, "--compare", BEFORE, "--fail-above", "10", "--format", "json")
@@ -320,11 +331,13 @@ class Cli(unittest.TestCase):
     def test_a_chart_too_large_to_read_is_refused_before_anything_is_written(self):
         document = json.loads(Path(AFTER).read_text())
         run, row = document["runs"][0], document["runs"][0]["rows"][0]
+        # Rows with a fill rate: the game scene has none and no place in the chart.
+        drawn = [r for r in run["rows"] if r["pixels"] > 0]
         saved, table, chart = self.out / "large.json", self.out / "kept.txt", self.out / "large.svg"
         for runs, rows, says in ((17, 4, "A chart of 17 series (runs) and 4 rows cannot be read"),
                                  (1, 33, "A chart of 1 series (runs) and 33 rows cannot be read"),
                                  (16, 32, None)):
-            rows_of_run = run["rows"] + [{**row, "routine": f"Routine {i}"} for i in range(rows - len(run["rows"]))]
+            rows_of_run = drawn + [{**row, "routine": f"Routine {i}"} for i in range(rows - len(drawn))]
             document["runs"] = [{**run, "threads": n, "rows": rows_of_run} for n in range(1, runs + 1)]
             saved.write_text(json.dumps(document))
             table.write_text("kept")
@@ -338,6 +351,44 @@ class Cli(unittest.TestCase):
             self.assertIn("at most 16 series and 32 rows", result.stderr)
             self.assertEqual("kept", table.read_text())
             self.assertFalse(chart.exists())
+
+    def test_the_table_and_every_other_format_in_one_run(self):
+        files = {"--json": self.out / "one.json", "--csv": self.out / "one.csv", "--markdown": self.out / "one.md"}
+        chart = self.out / "one.svg"
+        compared = ("--input", AFTER, "--compare", BEFORE)
+        run = tbtbench(*compared, *[a for option, f in files.items() for a in (option, str(f))], "--chart", str(chart))
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertEqual(tbtbench(*compared).stdout, run.stdout)  # the table, on the terminal
+        for option, written in files.items():
+            self.assertEqual(tbtbench(*compared, "--format", option[2:]).stdout, written.read_text(), option)
+            self.assertIn(f"Written {written}\n", run.stderr)
+        ET.parse(chart)
+        # --format and -o as before, beside the files.
+        table = self.out / "one.txt"
+        run = tbtbench("--input", AFTER, "--format", "csv", "-o", str(table), "--json", str(files["--json"]))
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertEqual("", run.stdout)
+        self.assertTrue(table.read_text().startswith("isa,threads,seed,"))
+        self.assertEqual("tbtbench-result", json.loads(files["--json"].read_text())["format"])
+        # A write that fails is an error, not a file written.
+        run = tbtbench("--input", AFTER, "--json", "/dev/full")
+        self.assertEqual(1, run.returncode)
+        self.assertIn('Cannot write file "/dev/full". No space left on device', run.stderr)
+        self.assertNotIn("Written /dev/full", run.stderr)
+
+    def test_a_saved_runs_warnings_are_marked_as_its_own(self):
+        run = tbtbench("--input", AFTER, "--format", "json")
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertIn("Warning: saved run: wide spread of 12.5%", run.stderr)
+        self.assertNotIn("Warning: wide spread", run.stderr)
+        warnings = json.loads(run.stdout)["warnings"]
+        self.assertEqual(1, len(warnings))
+        self.assertTrue(warnings[0].startswith("saved run: wide spread of 12.5%"), warnings)
+        saved = self.out / "marked.json"
+        saved.write_text(run.stdout)
+        again = tbtbench("--input", str(saved), "--format", "markdown")
+        self.assertIn("> Warning: saved run: wide spread of 12.5%", again.stdout)  # marked once
+        self.assertNotIn("saved run: saved run:", again.stdout + again.stderr)
 
     def test_export_writes_png_or_bmp_by_extension(self):
         for name in ("frame.png", "frame.bmp"):
@@ -423,7 +474,9 @@ class Cli(unittest.TestCase):
                  ["--input", AFTER, "--compare", str(folder / "link.json"), "-o", str(main)],
                  ["--input", str(saved_svg), "--chart", str(saved_svg)],
                  ["--input", AFTER, "-o", str(same), "--chart", str(same)],
-                 ["--input", AFTER, "-o", str(folder / "missing" / ".." / "same.svg"), "--chart", str(same)])
+                 ["--input", AFTER, "-o", str(folder / "missing" / ".." / "same.svg"), "--chart", str(same)],
+                 ["--input", AFTER, "--compare", str(main), "--json", str(main)],
+                 ["--input", AFTER, "--csv", str(same), "--markdown", str(same)])
         for args in cases:
             run = tbtbench(*args)
             self.assertEqual(2, run.returncode, args)
@@ -515,7 +568,10 @@ class Cli(unittest.TestCase):
         for option, target, says in (("-o", real, "Is a directory"), ("--chart", real / "folder.svg", "Is a directory"),
                                      ("-o", real / "missing" / "x.json", "No such file or directory"),
                                      ("--chart", real / "missing" / "x.svg", "No such file or directory"),
-                                     ("--export", real / "missing" / "x.bmp", "No such file or directory")):
+                                     ("--export", real / "missing" / "x.bmp", "No such file or directory"),
+                                     ("--json", real / "missing" / "x.json", "No such file or directory"),
+                                     ("--csv", real, "Is a directory"),
+                                     ("--markdown", real / "folder.svg", "Is a directory")):
             run = tbtbench("--seed", "1", "--assets", ASSETS, "--progress", option, str(target),
                            *([] if option == "--export" else ["--only", "1"]))
             self.assertEqual(1, run.returncode, run.stderr)

@@ -57,6 +57,11 @@ ChartAxis AxisFor(const BarChart& chart, ChartScale scale) {
   return scale == ChartScale::Log ? LogAxis(shortest, longest) : LinearAxis(longest);
 }
 
+// A row without pixels per draw (the game scene, drawn in many layers) has
+// no fill rate to set beside the others: the tables leave it blank, and the
+// chart leaves it out.
+bool HasFillRate(const RowResult& row) { return row.Pixels > 0; }
+
 }  // namespace
 
 uint32_t SeriesColour(const std::string& Key, size_t Shade) {
@@ -91,7 +96,7 @@ BarChart MakeBarChart(const std::vector<ChartSeries>& Series) {
   std::vector<std::pair<std::string, std::string>> keys;  // test and routine of each group
   for (const ChartSeries& s : Series)
     for (const RowResult& r : s.Rows)
-      if (std::find(keys.begin(), keys.end(), std::pair(r.Test, r.Routine)) == keys.end()) {
+      if (HasFillRate(r) && std::find(keys.begin(), keys.end(), std::pair(r.Test, r.Routine)) == keys.end()) {
         keys.emplace_back(r.Test, r.Routine);
         chart.Groups.push_back(std::to_string(r.Width) + "x" + std::to_string(r.Height) + " " + r.Routine);
       }
@@ -103,6 +108,7 @@ BarChart MakeBarChart(const std::vector<ChartSeries>& Series) {
     colourKeys.push_back(key);
     std::vector<std::optional<double>> values(keys.size());
     for (const RowResult& r : s.Rows) {
+      if (!HasFillRate(r)) continue;
       const size_t g = std::find(keys.begin(), keys.end(), std::pair(r.Test, r.Routine)) - keys.begin();
       values[g] = r.Fps > 0 ? static_cast<double>(r.Width) * r.Height * r.Fps : 0;
     }
@@ -174,7 +180,8 @@ ChartPicture LayOutChart(const BarChart& Chart, ChartScale Scale) {
     const double width = MeasureText(t.Label, kTextFont).Width;
     canvas.Text(std::max(0.0, barX + along(t.Rate) - width / 2), tickCentre, t.Label, kTextFont, kInk);
   }
-  const std::string caption = axis.Unit + (axis.Scale == ChartScale::Log ? ", logarithmic scale" : "");
+  const std::string caption =
+      axis.Unit + (axis.Scale == ChartScale::Log ? ", logarithmic scale" : "") + " (" + kBinaryUnitsNote + ")";
   const double captionCentre = tickCentre + lineHeight + 2;
   canvas.Text(barX + (kBarArea - MeasureText(caption, kTextFont).Width) / 2, captionCentre, caption, kTextFont, kMuted);
 

@@ -38,7 +38,8 @@ struct BarChart {
   std::vector<std::vector<std::optional<double>>> Values;
 };
 
-// Groups in the order the rows first appear in any series.
+// Groups in the order the rows first appear in any series; rows without
+// pixels per draw (RowResult::Pixels 0) have no fill rate and no group.
 BarChart MakeBarChart(const std::vector<ChartSeries>& Series);
 
 // Colours are 0xRRGGBB.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 #include "app/cli/chart_file.h"
 #include "app/cli/compare.h"
@@ -198,12 +199,14 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   // a refusal.
   for (const std::string* file : {&o.Output, &o.Chart, &o.ExportFile})
     if (!file->empty()) CheckWritable(*file);
+  for (const ResultFile& file : o.Files) CheckWritable(file.Path);
   std::vector<ResultSet> compared;
   for (const std::string& file : o.Compare) compared.push_back(ReadResultsFile(file));
   ProgressLine progress(std::cerr, StderrProgressStyle(o.Progress));
   ResultSet results;
   if (!o.Input.empty()) {
     results = ReadResultsFile(o.Input);
+    MarkSavedWarnings(results);
   } else {
     if (o.Pin) PinToProcessor(*o.Pin);  // before any thread starts, so that all stay there
     BenchOptions bench = o.Bench;
@@ -231,12 +234,23 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     charted.push_back({o.Input.empty() ? "now" : FileName(o.Input), &results});
     chart.emplace(ChartOfResults(charted), o.ChartAxisScale, o.Chart);
   }
-  const std::string text = FormatResults(results, comparison ? &*comparison : nullptr, o.Format, o.Verbose);
+  // Every text is made before the first is written; each file is named
+  // only once it has been written whole.
+  const auto format = [&](ResultFormat f) {
+    return FormatResults(results, comparison ? &*comparison : nullptr, f, o.Verbose);
+  };
+  const std::string text = format(o.Format);
+  std::vector<std::string> fileTexts;
+  for (const ResultFile& file : o.Files) fileTexts.push_back(format(file.Format));
   if (o.Output.empty()) {
     WriteStandardOutput(text);
   } else {
     SaveText(o.Output, text);
     std::cerr << "Written " << o.Output << std::endl;
+  }
+  for (size_t i = 0; i < o.Files.size(); ++i) {
+    SaveText(o.Files[i].Path, fileTexts[i]);
+    std::cerr << "Written " << o.Files[i].Path << std::endl;
   }
   if (chart) {
     chart->Save();

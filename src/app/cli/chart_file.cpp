@@ -25,6 +25,10 @@ BarChart ChartOfResults(const std::vector<NamedResults>& Results) {
 }
 
 ChartFile::ChartFile(const BarChart& Chart, ChartScale Scale, std::string Path) : path_(std::move(Path)) {
+  if (Chart.Groups.empty())
+    throw std::runtime_error(
+        "A chart of fill rates has nothing to draw: no row has one (the game scene has none). "
+        "Nothing was written.");
   if (Chart.SeriesNames.size() > kMaxChartSeries || Chart.Groups.size() > kMaxChartGroups)
     throw std::runtime_error("A chart of " + std::to_string(Chart.SeriesNames.size()) + " series (runs) and " +
                              std::to_string(Chart.Groups.size()) + " rows cannot be read; it takes at most " +

@@ -32,8 +32,8 @@ struct NamedResults {
 BarChart ChartOfResults(const std::vector<NamedResults>& Results);
 
 // A chart laid out and drawn for its file when it is made, written by Save:
-// a chart too large to draw or to read is refused before any output is
-// written. A PNG when the name ends in ".png", else SVG.
+// a chart too large to draw or to read, or without a row to draw, is
+// refused before any output is written. A PNG when the name ends in ".png", else SVG.
 class ChartFile {
  public:
   ChartFile(const BarChart& Chart, ChartScale Scale, std::string Path);

@@ -126,6 +126,7 @@ void CheckFileRoles(const CliOptions& o) {
   };
   std::vector<Role> roles = {{"--output", &o.Output, true}, {"--chart", &o.Chart, true}, {"--input", &o.Input, false}};
   for (const std::string& file : o.Compare) roles.push_back({"--compare", &file, false});
+  for (const ResultFile& f : o.Files) roles.push_back({f.Option, &f.Path, true});
   for (size_t i = 0; i < roles.size(); ++i)
     for (size_t j = i + 1; j < roles.size(); ++j)
       if ((roles[i].output || roles[j].output) && !roles[i].file->empty() && !roles[j].file->empty() &&
@@ -194,6 +195,25 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   auto* output = app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")
                      ->check(NotEmpty)
                      ->type_name("FILE");
+  // A file per format, written in the same run as the main output.
+  struct FileOption {
+    const char* name;
+    ResultFormat format;
+    const char* formatName;
+  };
+  std::vector<CLI::Option*> files;
+  for (const FileOption& f :
+       {FileOption{"--json", ResultFormat::Json, "JSON"}, FileOption{"--csv", ResultFormat::Csv, "CSV"},
+        FileOption{"--markdown", ResultFormat::Markdown, "Markdown"}})
+    files.push_back(
+        app.add_option_function<std::string>(
+               f.name,
+               [&o, f](const std::string& path) {
+                 o.Files.push_back({f.name, f.format, path});
+               },
+               std::string("Also write the results as ") + f.formatName + " to this file, whatever --format is")
+            ->check(NotEmpty)
+            ->type_name("FILE"));
   auto* compare = app.add_option("--compare", o.Compare,
                                  "A result saved with --format json: each row's frame rate is shown as a ratio "
                                  "to it (above 1 is faster), with the geometric mean, rows matched on test, routine, "
@@ -280,9 +300,15 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   // results would be silently ignored.
   for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose, threads})
     exportFile->excludes(ignored);
+  for (CLI::Option* ignored : files) exportFile->excludes(ignored);
   app.final_callback([&o] {
     if (!o.ExportFile.empty() && o.Isa == "all")
       throw CLI::ValidationError("--export", "renders on one instruction set; --isa all is not for it");
+    // Refused before the run rather than after it, when the chart is drawn.
+    if (!o.Chart.empty() && o.Input.empty() && o.Tests == TestSet().set(kGameTest))
+      throw CLI::ValidationError("--chart",
+                                 "draws fill rates, and the game scene has none: with --only game "
+                                 "there is nothing to draw");
     CheckFileRoles(o);
   });
 }

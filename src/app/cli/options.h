@@ -14,6 +14,14 @@
 
 namespace tbt {
 
+// A file that gets the results in one format beside the main output
+// (--json, --csv, --markdown).
+struct ResultFile {
+  const char* Option;  // as typed, for messages
+  ResultFormat Format;
+  std::string Path;
+};
+
 // The command line as typed values: every option is parsed once, when the
 // command line is, and its users read these fields only.
 struct CliOptions {
@@ -35,6 +43,8 @@ struct CliOptions {
   bool Verbose = false;    // checksums and frame times in the table
   bool Progress = false;   // progress lines even when not on a terminal
   std::optional<int32_t> Pin;  // the one processor to measure on
+  // Files that get the results in other formats, beside the main output.
+  std::vector<ResultFile> Files;
 };
 
 // The names --format takes, in the order of ResultFormat.

@@ -35,7 +35,9 @@ std::string Optional(const std::optional<double>& value) { return value ? Number
 
 std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
   std::ostringstream out;
-  out << "isa,threads,test,routine,width,height,count,runs,seconds_median,seconds_min,seconds_max,fps,"
+  // Each line names its run (instruction set, thread count, seed), so that
+  // lines copied out of the file still say what they measured.
+  out << "isa,threads,seed,test,routine,width,height,count,runs,seconds_median,seconds_min,seconds_max,fps,"
          "pixels_per_second,checksum,frame_p50,frame_p95,frame_p99,frame_max,limit_pixels_per_second,"
          "fraction_of_limit,reference_cycles_per_pixel"
       << (Against ? ",fps_before,ratio" : "") << "\n";
@@ -46,14 +48,14 @@ std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
       const auto frame = [&](double FramePercentiles::*field) {
         return s.Frames ? Number((*s.Frames).*field) : std::string();
       };
-      out << Quoted(run.Target) << ',' << run.Threads << ',' << Quoted(r.Test) << ',' << Quoted(r.Routine) << ','
-          << r.Width << ','
-          << r.Height << ',' << r.Count << ',' << s.Seconds.size() << ',' << Number(r.Seconds) << ','
-          << Number(s.MinSeconds()) << ',' << Number(s.MaxSeconds()) << ',' << Number(r.Fps) << ','
-          << Number(s.PixelsPerSecond()) << ',' << ChecksumText(r.Checksum) << ',' << frame(&FramePercentiles::P50)
-          << ',' << frame(&FramePercentiles::P95) << ',' << frame(&FramePercentiles::P99) << ','
-          << frame(&FramePercentiles::Max) << ',' << (s.FractionOfLimit() ? Number(r.LimitPixelsPerSecond) : "")
-          << ',' << Optional(s.FractionOfLimit()) << ',' << Optional(s.ReferenceCyclesPerPixel(Results.Context.TscHz));
+      out << Quoted(run.Target) << ',' << run.Threads << ',' << Results.Context.Seed << ',' << Quoted(r.Test) << ','
+          << Quoted(r.Routine) << ',' << r.Width << ',' << r.Height << ',' << r.Count << ',' << s.Seconds.size() << ','
+          << Number(r.Seconds) << ',' << Number(s.MinSeconds()) << ',' << Number(s.MaxSeconds()) << ',' << Number(r.Fps)
+          << ',' << Optional(s.PixelsPerSecond()) << ',' << ChecksumText(r.Checksum) << ','
+          << frame(&FramePercentiles::P50) << ',' << frame(&FramePercentiles::P95) << ','
+          << frame(&FramePercentiles::P99) << ',' << frame(&FramePercentiles::Max) << ','
+          << (s.FractionOfLimit() ? Number(r.LimitPixelsPerSecond) : "") << ',' << Optional(s.FractionOfLimit()) << ','
+          << Optional(s.ReferenceCyclesPerPixel(Results.Context.TscHz));
       if (Against) {
         // The comparison holds one row per row of the results, in order.
         const RowComparison& c = Against->Rows.at(compared++);

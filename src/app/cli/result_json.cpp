@@ -218,7 +218,12 @@ std::vector<Field<RowSeries>> RowFields(std::optional<double> tscHz) {
       Derived<S>("seconds_min", [](const S& s) { return s.MinSeconds(); }),
       Derived<S>("seconds_max", [](const S& s) { return s.MaxSeconds(); }),
       Stored<S>("fps", row(&RowResult::Fps)),
-      Derived<S>("pixels_per_second", [](const S& s) { return s.PixelsPerSecond(); }),
+      // Left out for a row without a fill rate, as every other output leaves it.
+      {"pixels_per_second",
+       [](const S& s) {
+         const std::optional<double> rate = s.PixelsPerSecond();
+         return rate ? std::optional<Json>(*rate) : std::nullopt;
+       }},
       // The limit is written where the row's fraction of it is known.
       {"limit_pixels_per_second",
        [](const S& s) { return s.FractionOfLimit() ? std::optional<Json>(s.Row.LimitPixelsPerSecond) : std::nullopt; },

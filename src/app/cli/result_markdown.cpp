@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/cli/stats_table.h"
 #include "app/core/number_text.h"
 #include "app/core/work_checksum.h"
 
@@ -44,6 +45,13 @@ std::string LimitCells(const RowSeries& s) {
   return PixRateText(static_cast<int64_t>(s.Row.LimitPixelsPerSecond)) + " | " + FormatNum(*fraction, 2);
 }
 
+bool HasLimits(const ResultSet& results) {
+  for (const TargetResults& run : results.Runs)
+    for (const RowSeries& s : run.Rows)
+      if (s.FractionOfLimit()) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Against) {
@@ -73,6 +81,9 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
       }
       out << "\n";
     }
+  // The notes the text tables carry under their rows.
+  out << "\nFill rates in binary units: " << kBinaryUnitsNote << ".\n";
+  if (HasLimits(Results)) out << "\n" << Cell(kOfLimitNote) << "; " << Cell(kAboveLimitNote) << ".\n";
   if (Against)
     out << "\nCompared with " << Cell(Against->Baseline) << ": geometric mean of the ratios "
         << (Against->GeometricMean ? FormatNum(*Against->GeometricMean, 3) + "x" : kNoRateText) << "\n";

@@ -20,9 +20,14 @@ std::string TableText(const ResultSet& results, const ComparisonSet* against, bo
     if (!text.empty()) text += '\n';
     for (const std::string& line : EvenFrame(lines)) text += line + '\n';
   };
+  // The plain table of a single run stays as the window shows it; among
+  // several, each table names its run, which would else be told only on
+  // standard error.
+  const bool several = results.Runs.size() > 1;
   std::vector<TargetRun> medians;
   for (const TargetResults& run : results.Runs) {
-    add(run.Table.empty() || results.Context.Repeat > 0 ? StatsTable(run, results.Context) : run.Table);
+    if (run.Table.empty() || results.Context.Repeat > 0) add(StatsTable(run, results.Context));
+    else add(several ? NamedPlainTable(run, results.Context) : run.Table);
     medians.push_back({run.Target, {}, run.Threads});
     for (const RowSeries& s : run.Rows) medians.back().Rows.push_back(s.Row);
   }

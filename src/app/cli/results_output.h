@@ -11,7 +11,8 @@ namespace tbt {
 enum class ResultFormat { Table, Json, Csv, Markdown };
 
 // Table: per instruction set the plain run's table as the benchmark
-// renders it (or, for repeated or saved runs, the table of medians); the
+// renders it, named by its run and seed where there are several (or, for
+// repeated or saved runs, the table of medians); the
 // speed-up table when there are several instruction sets; with Verbose the
 // checksums and frame times; the comparison of every compared result when
 // there is one.

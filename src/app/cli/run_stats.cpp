@@ -11,16 +11,21 @@ double RowSeries::MaxSeconds() const { return Seconds.empty() ? 0 : *std::max_el
 
 double RowSeries::Spread() const { return Row.Seconds > 0 ? (MaxSeconds() - MinSeconds()) / Row.Seconds : 0; }
 
-double RowSeries::PixelsPerSecond() const { return static_cast<double>(Row.Width) * Row.Height * Row.Fps; }
+std::optional<double> RowSeries::PixelsPerSecond() const {
+  if (Row.Pixels == 0) return std::nullopt;
+  return static_cast<double>(Row.Width) * Row.Height * Row.Fps;
+}
 
 std::optional<double> RowSeries::FractionOfLimit() const {
-  if (!(Row.LimitPixelsPerSecond > 0)) return std::nullopt;
-  return PixelsPerSecond() / Row.LimitPixelsPerSecond;
+  const std::optional<double> rate = PixelsPerSecond();
+  if (!rate || !(Row.LimitPixelsPerSecond > 0)) return std::nullopt;
+  return *rate / Row.LimitPixelsPerSecond;
 }
 
 std::optional<double> RowSeries::ReferenceCyclesPerPixel(std::optional<double> tscHz) const {
-  if (!tscHz || Row.Pixels == 0 || !(PixelsPerSecond() > 0)) return std::nullopt;
-  return *tscHz / PixelsPerSecond();
+  const std::optional<double> rate = PixelsPerSecond();
+  if (!tscHz || !rate || !(*rate > 0)) return std::nullopt;
+  return *tscHz / *rate;
 }
 
 double Median(std::vector<double> values) {

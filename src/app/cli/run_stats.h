@@ -29,8 +29,10 @@ struct RowSeries {
   double MaxSeconds() const;
   // (max - min) / median; 0 when the median is 0.
   double Spread() const;
-  // Width x height x fps: destination pixels per second.
-  double PixelsPerSecond() const;
+  // Width x height x fps: destination pixels per second. None for a row
+  // without pixels per draw (Row.Pixels 0, the game scene): its frames are
+  // drawn in many layers, so their area per second is no fill rate.
+  std::optional<double> PixelsPerSecond() const;
   // PixelsPerSecond over the streaming limit (Row.LimitPixelsPerSecond, the
   // median of the runs' limits); none where no limit was measured.
   std::optional<double> FractionOfLimit() const;

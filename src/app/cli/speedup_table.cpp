@@ -58,7 +58,7 @@ std::vector<std::string> SpeedupTable(const std::vector<TargetRun>& runs, const 
   auto base = std::find_if(runs.begin(), runs.end(), [&](const TargetRun& r) { return r.Target == baseline; });
   if (base == runs.end()) base = std::prev(runs.end());
   return RatioTable(
-      "Speed-up over " + base->Target + " (frames per second)", runs, *base,
+      "Speed-up over " + base->Target + " on " + ThreadsText(base->Threads) + " (frames per second)", runs, *base,
       [](const TargetRun& run) { return run.Target; }, [](const TargetRun&, double ratio) { return Times(ratio); });
 }
 

@@ -1,6 +1,7 @@
 #include "app/cli/stats_table.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "app/core/number_text.h"
 #include "app/core/work_checksum.h"
@@ -41,15 +42,20 @@ std::vector<std::string> Rendered(TSReport& report) {
   return lines.Lines();
 }
 
+std::string SeedText(const RunContext& context) { return "seed " + std::to_string(context.Seed); }
+
 }  // namespace
+
+std::string RunName(const TargetResults& Run) {
+  return Run.Target + ", " + std::to_string(Run.Threads) + (Run.Threads == 1 ? " thread" : " threads");
+}
 
 std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& Context) {
   TSReport report;
   report.AddRowCell(kReportTitleRow).Text = "CPU: " + Context.Processor;
   report.AddRowCell(kReportTitleRow).Text =
-      Run.Target + (Run.Threads != 1 ? ", " + std::to_string(Run.Threads) + " threads" : "") + ": median of " +
-      std::to_string(Run.Rows.empty() ? 0 : Run.Rows.front().Seconds.size()) +
-      " runs" + (Context.Repeat > 0 ? " after a warm-up" : "") + ", seed " + std::to_string(Context.Seed);
+      RunName(Run) + ": median of " + std::to_string(Run.Rows.empty() ? 0 : Run.Rows.front().Seconds.size()) + " runs" +
+      (Context.Repeat > 0 ? " after a warm-up" : "") + ", " + SeedText(Context);
   AddHeader(report, {"Test name", "sec", "min", "max", "fps", "fillrate", "spread"});
   const bool limits =
       std::any_of(Run.Rows.begin(), Run.Rows.end(), [](const RowSeries& s) { return s.FractionOfLimit().has_value(); });
@@ -72,10 +78,11 @@ std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& 
   }
   report.AddRowCell(kReportTitleRow).Text =
       "spread = (max - min) / median; ! marks a spread over " + FormatNum(100 * kWideSpread, 0) + "%";
-  if (limits)
-    report.AddRowCell(kReportTitleRow).Text =
-        "of limit = fill rate / streaming limit (read source and destination, write destination, in the test's "
-        "pattern, same runs)";
+  if (limits) {
+    report.AddRowCell(kReportTitleRow).Text = kOfLimitNote;
+    report.AddRowCell(kReportTitleRow).Text = kAboveLimitNote;
+  }
+  report.AddRowCell(kReportTitleRow).Text = kBinaryUnitsNote;
   if (Context.TscHz)
     report.AddRowCell(kReportTitleRow).Text = "ref cycles/px = time-stamp counter ticks per pixel, at its constant " +
                                               FormatNum(*Context.TscHz / 1e9, 3) + " GHz, not the core clock";
@@ -83,9 +90,21 @@ std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& 
   return Rendered(report);
 }
 
+std::vector<std::string> NamedPlainTable(const TargetResults& Run, const RunContext& Context) {
+  std::vector<std::string> lines = Run.Table;
+  if (lines.empty()) return lines;
+  // The rendered table opens with the processor's title row between two
+  // rules; the run's title goes under it, between rules of its own.
+  const std::string rule = lines.front();
+  const auto title = lines.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(3, lines.size()));
+  lines.insert(title, {"| " + RunName(Run) + ": one run, " + SeedText(Context) + " |", rule});
+  lines.insert(lines.end(), {"| " + std::string(kBinaryUnitsNote) + " |", rule});
+  return lines;
+}
+
 std::vector<std::string> DetailsTable(const TargetResults& Run) {
   TSReport report;
-  report.AddRowCell(kReportTitleRow).Text = Run.Target + ": work checksums and frame times";
+  report.AddRowCell(kReportTitleRow).Text = RunName(Run) + ": work checksums and frame times";
   AddHeader(report, {"Test name", "checksum", "p50 ms", "p95 ms", "p99 ms", "slowest ms"});
   std::string test;
   for (const RowSeries& s : Run.Rows) {

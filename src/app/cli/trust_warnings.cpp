@@ -33,4 +33,9 @@ std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs) {
   return warnings;
 }
 
+void MarkSavedWarnings(ResultSet& Saved) {
+  for (std::string& warning : Saved.Warnings)
+    if (warning.rfind(kSavedRunMark, 0) != 0) warning.insert(0, kSavedRunMark);
+}
+
 }  // namespace tbt

@@ -23,4 +23,12 @@ std::vector<std::string> ClockWarnings(const std::vector<double>& Mhz);
 // destinations.
 std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs);
 
+// What the warnings of a result read back from a file start with: they tell
+// of the run that saved it, not of this one.
+inline constexpr const char* kSavedRunMark = "saved run: ";
+
+// Marks every warning of a saved result as the saved run's, once: a result
+// saved again from its reading keeps one mark.
+void MarkSavedWarnings(ResultSet& Saved);
+
 }  // namespace tbt

@@ -15,6 +15,10 @@ std::string FormatNum(double Value, int32_t Decimals);
 // the vector blends reach, keep their value.
 std::string PixRateText(int64_t Rate);
 
+// What the binary units of PixRateText mean, for the notes under tables and
+// charts.
+inline constexpr const char* kBinaryUnitsNote = "1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10";
+
 // Pixels x fps, truncated toward zero; saturated instead of overflowing.
 int64_t FillRate(int64_t Pixels, double Fps);
 
