@@ -59,7 +59,9 @@ int64_t MeasureForkJoinNanoseconds(ThreadTeam& team) {
 // Two ends of a run of bands packed in one word, so that the thread that
 // owns the run takes bands from its front and a thread that has run out
 // takes them from the end nearer its own run, one compare-and-swap each.
-class BandQueue {
+// A cache line of its own, so that taking from one run does not take the
+// line of another's from its owner.
+class alignas(64) BandQueue {
  public:
   void Reset(int32_t First, int32_t End) { ends_.store(Pack(First, End), std::memory_order_relaxed); }
   // Takes the band at the front (or the back): false when none is left.
@@ -96,7 +98,7 @@ struct BandRunner::Team {
   explicit Team(int32_t threads) : team(threads), queues(kMaxPasses * static_cast<size_t>(threads)) {}
   ThreadTeam team;
   std::vector<BandQueue> queues;
-  std::array<std::atomic<int32_t>, kMaxPasses> done{};
+  alignas(64) std::array<std::atomic<int32_t>, kMaxPasses> done{};
   std::mutex failureLock;
   std::exception_ptr failure;
 };
