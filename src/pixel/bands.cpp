@@ -26,9 +26,10 @@ namespace {
 constexpr int32_t kBandsPerThread = 16;
 
 // A band is split off only when its work is this many times the fork-join
-// cost, so that a second thread pays even when its band runs a little
-// slower (cold cache, a late start).
-constexpr int64_t kWorkPerForkJoin = 4;
+// cost of empty bands. A split of real bands costs more: on the AMD EPYC
+// virtual machine two 1.9 us blend bands took 4.6-4.9 us together against
+// 0.5-0.9 us for empty ones (lines that change core, a slower second core).
+constexpr int64_t kWorkPerForkJoin = 8;
 // The cheapest band-safe work per pixel: an AVX-512 blend of rows in the
 // cache does about 11 pixels per nanosecond (bench/, BM_BandSplitThreshold
 // on one thread); slower instruction sets only make a split pay sooner.
