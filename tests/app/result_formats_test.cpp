@@ -242,13 +242,13 @@ TEST(ResultsOutput, SeveralPlainRunsEachNameTheirRunTheSeedAndTheUnits) {
     }
     const std::string text = FormatResults(results, nullptr, ResultFormat::Table, false);
     size_t start = 0;  // tables are set apart by an empty line
-    for (size_t i = 0; i < c.titles.size(); ++i) {
+    for (const std::string& title : c.titles) {
       const size_t end = text.find("\n\n", start);
       const std::vector<std::string> table = Lines(text.substr(start, end - start));
       start = end + 2;
       ASSERT_EQ(plain.size() + 4, table.size());
       EXPECT_EQ(0u, table[1].find("| CPU: Test CPU 3000 "));
-      EXPECT_EQ(0u, table[3].find("| " + c.titles[i] + " ")) << table[3];
+      EXPECT_EQ(0u, table[3].find("| " + title + " ")) << table[3];
       EXPECT_EQ(0u, table[table.size() - 2].find("| 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10 "));
       for (const std::string& line : table) EXPECT_EQ(table[0].size(), line.size()) << line;
     }
