@@ -616,5 +616,17 @@ class Cli(unittest.TestCase):
         self.assertIn("Warning: " + str(other) + ": compared with", several.stderr)
 
 
+def load_tests(loader, tests, pattern):
+    """With TBT_CLI_SHARD=K/N, only the tests whose place in name order is K
+    modulo N (K from 1): CTest runs the shards side by side, where a sanitizer
+    or an emulator makes every run of tbtbench slow."""
+    shard = os.environ.get("TBT_CLI_SHARD")
+    if not shard:
+        return tests
+    k, n = (int(part) for part in shard.split("/"))
+    names = loader.getTestCaseNames(Cli)
+    return unittest.TestSuite(Cli(name) for i, name in enumerate(names) if i % n == k - 1)
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
