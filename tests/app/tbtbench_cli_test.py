@@ -598,6 +598,43 @@ class Cli(unittest.TestCase):
         self.assertNotEqual(0, run.returncode)
         self.assertEqual("", run.stderr)
 
+    def test_record_stores_a_run_and_an_import_that_history_prints(self):
+        db = self.out / "history.sqlite"
+        run = tbtbench("--seed", "5", "--only", "1", "--repeat", "2", "--assets", ASSETS, "--record", "--db", str(db))
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertIn(f"Recorded as run 1 in {db}", run.stderr)
+        imported = tbtbench("--input", AFTER, "--record", "--db", str(db))
+        self.assertEqual(0, imported.returncode, imported.stderr)
+        self.assertIn(f"Recorded as run 2 in {db}", imported.stderr)
+        history = tbtbench("history", "--db", str(db), "--routine", "Draw alpha", "--test", "1")
+        self.assertEqual(0, history.returncode, history.stderr)
+        headings = [line for line in history.stdout.splitlines() if line.endswith(" | Draw alpha | " + os.uname().nodename)]
+        self.assertEqual(1, len(headings), history.stdout)
+        self.assertTrue(headings[0].startswith(("avx", "sse", "ssse3", "emu128", "neon", "sve")), headings[0])
+        self.assertIn("no verdict: 0 earlier runs, 4 needed", history.stdout)
+        self.assertNotIn("Draw alpha (MMX)", history.stdout)
+        nothing = tbtbench("history", "--db", str(db), "--isa", "none-such")
+        self.assertEqual((0, ""), (nothing.returncode, nothing.stdout))
+        self.assertIn("No recorded row", nothing.stderr)
+        missing = tbtbench("history", "--db", str(self.out / "never-recorded.sqlite"))
+        self.assertEqual(1, missing.returncode)
+        self.assertIn("There is no results database", missing.stderr)
+        self.assertFalse((self.out / "never-recorded.sqlite").exists())
+
+    def test_a_results_database_that_cannot_be_opened_fails_before_anything_is_measured(self):
+        for db, reason in ((self.out, "not a regular file"), (self.out / "no-folder" / "r.sqlite", "Cannot open")):
+            run = tbtbench("--only", "1", "--assets", ASSETS, "--record", "--db", str(db))
+            self.assertEqual((1, ""), (run.returncode, run.stdout), run.stderr)
+            self.assertIn(reason, run.stderr)
+
+    def test_a_password_in_a_postgresql_url_is_refused_and_not_repeated(self):
+        url = "postgresql://me:hunter2@localhost/results"
+        for args in (("--only", "1", "--assets", ASSETS, "--record", "--db", url), ("history", "--db", url)):
+            run = tbtbench(*args)
+            self.assertEqual((1, ""), (run.returncode, run.stdout), run.stderr)
+            self.assertIn("PGPASSWORD", run.stderr)
+            self.assertNotIn("hunter2", run.stderr)
+
     def test_compare_warns_what_makes_the_runs_differ(self):
         document = json.loads(Path(AFTER).read_text())
         document["context"].update(seed=99, processor="Other CPU", build_type="Debug")

@@ -193,7 +193,7 @@ int GateStatus(const Comparison& gated, double percent, const std::string& basel
 
 }  // namespace
 
-int RunBenchCommand(const CliOptions& o, Counter& Clock) {
+int RunBenchCommand(const CliOptions& o, Counter& Clock, const ResultRecorder& Record) {
   // Where the results go, and the saved results they are compared with, are
   // checked before anything is measured, so that a long run does not end in
   // a refusal.
@@ -257,6 +257,7 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     std::cerr << "Written " << o.Chart << std::endl;
   }
   for (const std::string& warning : results.Warnings) std::cerr << "Warning: " << warning << std::endl;
+  if (Record) Record(results);
 
   return comparison && o.FailAbove ? GateStatus(comparison->Gated(), *o.FailAbove, o.Compare.front()) : 0;
 }

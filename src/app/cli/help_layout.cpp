@@ -33,7 +33,10 @@ const std::vector<HelpGroup>& HelpGroups() {
       {"Comparing",
        "tbtbench --compare yesterday.json --fail-above 5",
        {"--compare", "--cross-match", "--fail-above", "--input"}},
+      {"Recording", "tbtbench --repeat 5 --record", {"--record", "--db"}},
       {"The frame export", "tbtbench --seed 1 --export frame.png", {"--export"}},
+      // The history subcommand's own options.
+      {"History", "tbtbench history --routine \"Draw alpha\" --since 2026-12-01", {}},
   };
   return groups;
 }
@@ -103,6 +106,14 @@ class HelpFormatter final : public CLI::Formatter {
       const auto opts = app->get_options([&](const CLI::Option* opt) { return opt->get_group() == title; });
       if (!opts.empty()) out += make_group(title, false, opts);
     }
+    const std::vector<const CLI::App*> commands = app->get_subcommands({});
+    if (!commands.empty()) out += "\nCommands (each with its own --help):\n";
+    const size_t indent = get_column_width() + 2;
+    for (const CLI::App* command : commands) {
+      std::string left = "  " + command->get_name();
+      left.resize(std::max(indent, left.size() + 1), ' ');
+      out += left + Wrap(command->get_description(), indent, width_, left.size()) + "\n";
+    }
     return out + make_footer(app);
   }
 
@@ -121,6 +132,7 @@ void ArrangeHelp(CLI::App& app, size_t width) {
     for (const char* name : group.Options)
       if (CLI::Option* opt = app.get_option_no_throw(name)) opt->group(group.Title);
   app.formatter(std::make_shared<HelpFormatter>(width));
+  for (CLI::App* command : app.get_subcommands({})) command->formatter(app.get_formatter());
 }
 
 size_t HelpWidth() {

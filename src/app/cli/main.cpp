@@ -5,10 +5,12 @@
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/cli/bench_command.h"
 #include "app/cli/help_layout.h"
+#include "app/cli/history_command.h"
 #include "app/cli/interrupt.h"
 #include "app/cli/options.h"
 #include "app/cli/standard_output.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
   tbt::CliOptions options;
   tbt::AddOptions(app, options);
   tbt::AddListOption(app);
+  tbt::HistoryOptions historyOptions;
+  const CLI::App* history = tbt::AddHistoryCommand(app, historyOptions);
   tbt::ArrangeHelp(app, tbt::HelpWidth());
   try {
     app.parse(argc, argv);
@@ -32,8 +36,18 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    tbt::InterruptibleCounter counter;
-    status = tbt::RunBenchCommand(options, counter);
+    if (*history) {
+      status = tbt::RunHistoryCommand(historyOptions);
+    } else {
+      // Opened before anything is measured: a database that cannot take the
+      // result fails the command at once, not after a long run.
+      std::optional<tbt::ResultsStore> store;
+      if (options.Record) store.emplace(tbt::OpenResultsStore(options.Db, true));
+      tbt::InterruptibleCounter counter;
+      status = tbt::RunBenchCommand(options, counter, [&store](const tbt::ResultSet& results) {
+        if (store) tbt::RecordResults(*store, results);
+      });
+    }
   } catch (const tbt::EOutputClosed&) {
     status = 128 + SIGPIPE;  // the reader has gone: nobody to tell
   } catch (const std::exception& e) {

@@ -286,6 +286,15 @@ void AddOptions(CLI::App& app, CliOptions& o) {
                "99th percentile, slowest)");
   app.add_flag("--progress", o.Progress,
                "Show the progress on standard error even when it is not a terminal, one line per step");
+  auto* record = app.add_flag("--record", o.Record,
+                              "Store the result (with --input, the saved one) in the results database, every "
+                              "repeat's time and the run's context with it, for tbtbench history");
+  app.add_option("--db", o.Db,
+                 "With --record: the results database, a SQLite file or a postgresql:// URL without a "
+                 "password (default: results.sqlite in $XDG_DATA_HOME/tbtbench, ~/.local/share/tbtbench without it)")
+      ->check(NotEmpty)
+      ->needs(record)
+      ->type_name("FILE|URL");
   input->excludes(repeat)
       ->excludes(only)
       ->excludes(exportFile)
@@ -298,7 +307,7 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   pin->excludes(threads);
   // The export renders one frame and writes nothing else: options about the
   // results would be silently ignored.
-  for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose, threads})
+  for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose, threads, record})
     exportFile->excludes(ignored);
   for (CLI::Option* ignored : files) exportFile->excludes(ignored);
   app.final_callback([&o] {

@@ -45,6 +45,8 @@ struct CliOptions {
   std::optional<int32_t> Pin;  // the one processor to measure on
   // Files that get the results in other formats, beside the main output.
   std::vector<ResultFile> Files;
+  bool Record = false;  // store the result in the results database
+  std::string Db;       // that database: a SQLite file or a PostgreSQL URL; empty for the default file
 };
 
 // The names --format takes, in the order of ResultFormat.

@@ -18,7 +18,12 @@ struct RunContext {
   std::string Version;
   std::string BuildType;
   std::string Compiler;
+  // The commit of the checkout the tool was built from; none for a build
+  // from a source archive.
+  std::optional<std::string> GitCommit;
   std::vector<std::string> InstructionSets;  // compiled and supported here, best first
+  // The machine's name; empty in results saved before it was recorded.
+  std::string Host;
   std::string Processor;
   int32_t Cores = 0;
   std::vector<CacheSize> Caches;

@@ -1,8 +1,12 @@
 #include "app/cli/run_context.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <climits>
 #include <ctime>
 
+#include "app/cli/git_commit.h"
 #include "app/core/cpu_name.h"
 #include "pixel/simd_target.h"
 
@@ -28,6 +32,11 @@ std::string UtcNow() {
   return text;
 }
 
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  return gethostname(name, sizeof name - 1) == 0 ? name : "";
+}
+
 }  // namespace
 
 RunContext GatherContext(const std::string& AssetFolder, uint64_t Seed, int32_t Repeat) {
@@ -35,7 +44,9 @@ RunContext GatherContext(const std::string& AssetFolder, uint64_t Seed, int32_t 
   c.Version = TBT_VERSION;
   c.BuildType = TBT_BUILD_TYPE;
   c.Compiler = Compiler();
+  if (*GitCommit() != '\0') c.GitCommit = GitCommit();
   c.InstructionSets = AvailableTargets();
+  c.Host = HostName();
   c.Processor = ReadCpuName();  // whole: the table's copy is cut to 54 characters
   SqueezeSpaces(c.Processor);
   c.Cores = ProcessorCount();

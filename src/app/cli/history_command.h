@@ -1,0 +1,30 @@
+// The command line's side of the results database: --record, and the
+// history subcommand that reads what was recorded.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "app/cli/results.h"
+#include "app/history/results_store.h"
+
+namespace tbt {
+
+struct HistoryOptions {
+  std::string Db;  // a SQLite file or a PostgreSQL URL; empty for the default file
+  HistoryFilter Filter;
+};
+
+// Adds "history" with its filters; the returned subcommand was given when
+// it is set after parsing.
+CLI::App* AddHistoryCommand(CLI::App& App, HistoryOptions& Options);
+
+// Prints each matching row's history and step verdict. Returns the exit
+// status: 0, also when nothing matched (which it says on standard error).
+int RunHistoryCommand(const HistoryOptions& Options);
+
+// Stores the result and says where on standard error.
+void RecordResults(ResultsStore& Store, const ResultSet& Results);
+
+}  // namespace tbt

@@ -1,0 +1,99 @@
+#include "app/history/history_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "app/cli/compare.h"
+#include "app/core/number_text.h"
+
+namespace tbt {
+namespace {
+
+std::string BuildOf(const RunContext& c) {
+  return c.GitCommit && !c.GitCommit->empty() ? c.GitCommit->substr(0, 12) : c.Version;
+}
+
+HistoryPoint PointOf(const RunContext& c, const RowSeries& row) {
+  const double median = row.Seconds.empty() ? row.Row.Seconds : Median(row.Seconds);
+  const RunPoint time{median, row.Seconds.empty() ? median : row.MinSeconds(),
+                      row.Seconds.empty() ? median : row.MaxSeconds()};
+  return {.Date = c.Date, .Build = BuildOf(c), .Time = time, .Fps = row.Row.Fps, .Repeats = row.Seconds.size()};
+}
+
+std::string Percent(double fraction) { return FormatNum(100 * fraction, 1) + "%"; }
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string Verdict(const StepFinding& step) {
+  const std::string earlier = "the " + std::to_string(step.EarlierRuns) + " runs before";
+  switch (step.Verdict) {
+    case StepVerdict::TooFewRuns:
+      return "no verdict: " + std::to_string(step.EarlierRuns) + " earlier runs, " + std::to_string(kMinEarlierRuns) +
+             " needed";
+    case StepVerdict::Steady:
+      return "steady: " + Percent(step.Change) + " from the median of " + earlier + ", within their noise (" +
+             Percent(step.Band) + ")";
+    case StepVerdict::Slower:
+    case StepVerdict::Faster:
+      return std::string("STEP: ") + (step.Verdict == StepVerdict::Slower ? "slower" : "faster") + " by " +
+             Percent(std::abs(step.Change)) + " than the median of " + earlier + ", beyond their noise (" +
+             Percent(step.Band) + ")";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<HistorySeries> CollectHistory(const std::vector<ResultSet>& runs) {
+  std::vector<HistorySeries> history;
+  for (const ResultSet& result : runs) {
+    const RunContext& c = result.Context;
+    const std::string machine = c.Host.empty() ? c.Processor : c.Host;
+    for (const TargetResults& target : result.Runs)
+      for (const RowSeries& row : target.Rows) {
+        const auto key = std::tie(machine, target.Target, target.Threads, row.Row.Test, row.Row.Routine);
+        auto found = std::find_if(history.begin(), history.end(), [&key](const HistorySeries& s) {
+          return std::tie(s.Machine, s.Target, s.Threads, s.Test, s.Routine) == key;
+        });
+        if (found == history.end())
+          found = history.insert(history.end(),
+                                 {machine, target.Target, target.Threads, row.Row.Test, row.Row.Routine, {}, {}});
+        found->Points.push_back(PointOf(c, row));
+      }
+  }
+  for (HistorySeries& series : history) {
+    std::vector<RunPoint> times;
+    for (const HistoryPoint& p : series.Points) times.push_back(p.Time);
+    series.Step = FindStep(times);
+  }
+  return history;
+}
+
+std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& history) {
+  std::vector<std::string> lines;
+  const std::vector<size_t> widths = {21, 13, 11, 11, 11, 7, 8};
+  const auto columns = [&widths](const std::vector<std::string>& cells) {
+    std::string line = " ";
+    for (size_t i = 0; i < cells.size(); ++i)
+      line += " " + (i + 1 < cells.size() ? Padded(cells[i], widths[i]) : cells[i]);
+    return line;
+  };
+  for (const HistorySeries& s : history) {
+    if (!lines.empty()) lines.emplace_back();
+    lines.push_back(RunLabel(s.Target, s.Threads) + " | " + s.Test + " | " + s.Routine + " | " + s.Machine);
+    lines.push_back(columns({"date", "build", "median s", "fastest s", "slowest s", "spread", "repeats", "fps"}));
+    for (const HistoryPoint& p : s.Points)
+      lines.push_back(columns({p.Date, p.Build, FormatNum(p.Time.Median, 6), FormatNum(p.Time.Fastest, 6),
+                               FormatNum(p.Time.Slowest, 6),
+                               Percent(p.Time.Median > 0 ? (p.Time.Slowest - p.Time.Fastest) / p.Time.Median : 0),
+                               std::to_string(p.Repeats), p.Fps > 0 ? FormatNum(p.Fps, 2) : "n/a"}));
+    lines.push_back("  " + Verdict(s.Step));
+  }
+  return lines;
+}
+
+}  // namespace tbt

@@ -1,0 +1,41 @@
+// The history of each row over the recorded runs: its median time per run
+// with the spread of the repeats, and whether the newest run stepped away.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/cli/results.h"
+#include "app/history/step_rule.h"
+
+namespace tbt {
+
+struct HistoryPoint {
+  std::string Date;
+  std::string Build;  // the commit's first 12 digits, else the version
+  RunPoint Time;      // seconds
+  double Fps = 0;     // of the median
+  size_t Repeats = 0;
+};
+
+// One row (test, routine, instruction set, threads) on one machine, across
+// the runs, oldest first.
+struct HistorySeries {
+  std::string Machine;  // the host name, or the processor for a result without one
+  std::string Target;
+  int32_t Threads = 1;
+  std::string Test, Routine;
+  std::vector<HistoryPoint> Points;
+  StepFinding Step;
+};
+
+// The series of every row in Runs (oldest first), in the order the rows
+// first appear.
+std::vector<HistorySeries> CollectHistory(const std::vector<ResultSet>& Runs);
+
+// Each series as a heading, a line per run, and the step rule's verdict.
+std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& History);
+
+}  // namespace tbt

@@ -1,0 +1,63 @@
+// The history of results: every recorded run with its context, its rows and
+// every repeat's time, in SQLite or PostgreSQL under one schema. Each run is
+// written in one transaction, so that a killed writer leaves no part of it
+// and two writers at once both land whole.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli/results.h"
+#include "app/history/sql_connection.h"
+
+namespace tbt {
+
+// Which rows of which runs to load; an empty field matches everything.
+struct HistoryFilter {
+  std::string Machine = {};  // the host name, or the processor's name
+  std::string Test = {};     // the test's title
+  std::string Routine = {};  // the row's name
+  std::string Isa = {};      // the instruction set, or "plain C++"
+  std::optional<int32_t> Threads = {};
+  std::string Since = {};  // runs dated on or after this (ISO 8601, UTC, a prefix such as 2026-12-01)
+};
+
+// Called inside a run's write transaction, after the last row and before
+// the commit: a test stops the writer or the server there.
+using BeforeCommitHook = std::function<void()>;
+
+class ResultsStore {
+ public:
+  // Brings the database's schema to the latest version.
+  explicit ResultsStore(std::unique_ptr<SqlConnection> Connection);
+
+  // Stores the result as one run and gives its number.
+  int64_t Record(const ResultSet& Result, const BeforeCommitHook& BeforeCommit = {});
+
+  // The runs that hold a row matching the filter, oldest first (by date,
+  // then by the order they were recorded), each with its matching rows
+  // only and their repeat times, as a ResultSet read from a file: no
+  // rendered tables.
+  std::vector<ResultSet> Load(const HistoryFilter& Filter = {});
+
+  // Where the database is, for messages.
+  std::string Where() const { return connection_->Where(); }
+
+ private:
+  std::unique_ptr<SqlConnection> connection_;
+};
+
+// $XDG_DATA_HOME/tbtbench/results.sqlite, else
+// ~/.local/share/tbtbench/results.sqlite.
+std::string DefaultDatabasePath();
+
+// The store at Location: a postgresql:// (or postgres://) URL, else a
+// SQLite file, the default path when Location is empty. Create makes the
+// SQLite file (and, for the default path only, its folders) when missing.
+ResultsStore OpenResultsStore(const std::string& Location, bool Create);
+
+}  // namespace tbt

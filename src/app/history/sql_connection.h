@@ -1,0 +1,58 @@
+// A connection to an SQL database as the results store uses it: statements
+// with bound parameters, rows read back as values, one dialect per engine.
+// SQLite and PostgreSQL implement it, so that the schema and every query are
+// written once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tbt {
+
+// A parameter or a column's value: NULL, a whole number, a real or a text.
+// PostgreSQL's values come back as text and are converted when read.
+using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
+using SqlRow = std::vector<SqlValue>;
+
+bool SqlIsNull(const SqlValue& Value);
+int64_t SqlInt(const SqlValue& Value);
+double SqlReal(const SqlValue& Value);
+std::string SqlText(const SqlValue& Value);
+
+enum class SqlDialect { Sqlite, Postgres };
+
+class SqlConnection {
+ public:
+  virtual ~SqlConnection() = default;
+  virtual SqlDialect Dialect() const = 0;
+  // Statements without parameters (the schema, transaction control).
+  virtual void Execute(const std::string& Sql) = 0;
+  // One statement whose parameters are written $1, $2, ... (each number
+  // first used in ascending order), bound to Params; its rows, if any.
+  virtual std::vector<SqlRow> Query(const std::string& Sql, const std::vector<SqlValue>& Params = {}) = 0;
+  // Where the database is, for messages: a path, or a server and database
+  // name without credentials.
+  virtual std::string Where() const = 0;
+};
+
+// A write transaction: begun on construction, rolled back on destruction
+// unless committed. Exclusive begins one that takes the store's schema lock
+// at once, so that two processes migrating a new database take turns.
+class SqlTransaction {
+ public:
+  explicit SqlTransaction(SqlConnection& Connection, bool Exclusive = false);
+  ~SqlTransaction();
+  SqlTransaction(const SqlTransaction&) = delete;
+  SqlTransaction& operator=(const SqlTransaction&) = delete;
+  void Commit();
+
+ private:
+  SqlConnection& connection_;
+  bool open_ = true;
+};
+
+}  // namespace tbt
