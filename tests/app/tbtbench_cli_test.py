@@ -632,8 +632,9 @@ class Cli(unittest.TestCase):
         for args in (("--only", "1", "--assets", ASSETS, "--record", "--db", url), ("history", "--db", url)):
             run = tbtbench(*args)
             self.assertEqual((1, ""), (run.returncode, run.stdout), run.stderr)
-            self.assertIn("PGPASSWORD", run.stderr)
             self.assertNotIn("hunter2", run.stderr)
+            if "built without PostgreSQL" not in run.stderr:  # the arm64 build has no libpq
+                self.assertIn("PGPASSWORD", run.stderr)
 
     def test_compare_warns_what_makes_the_runs_differ(self):
         document = json.loads(Path(AFTER).read_text())

@@ -92,10 +92,6 @@ class PostgresConnection final : public SqlConnection {
 
 }  // namespace
 
-bool IsPostgresUrl(const std::string& location) {
-  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
-}
-
 void CheckPostgresUrl(const std::string& url) {
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(url.c_str(), &error);

@@ -10,10 +10,6 @@
 
 namespace tbt {
 
-// Whether Location names a PostgreSQL database: a postgresql:// or
-// postgres:// URL.
-bool IsPostgresUrl(const std::string& Location);
-
 // Raises an Exception when the URL cannot be parsed or carries a password:
 // a password typed on a command line is seen by every user of the machine
 // (ps) and kept in shell histories.

@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "app/core/work_checksum.h"
+#ifdef TBT_HAVE_POSTGRES
 #include "app/history/postgres_connection.h"
+#endif
 #include "app/history/sqlite_connection.h"
 #include "app/history/store_schema.h"
 #include "platform/errors.h"
@@ -271,8 +273,18 @@ std::string DefaultDatabasePath() {
   return (folder / "tbtbench" / "results.sqlite").string();
 }
 
+bool IsPostgresUrl(const std::string& location) {
+  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+}
+
 ResultsStore OpenResultsStore(const std::string& location, bool create) {
-  if (IsPostgresUrl(location)) return ResultsStore(OpenPostgres(location));
+  if (IsPostgresUrl(location)) {
+#ifdef TBT_HAVE_POSTGRES
+    return ResultsStore(OpenPostgres(location));
+#else
+    throw Exception("--db: this tbtbench was built without PostgreSQL (libpq); name a SQLite file instead");
+#endif
+  }
   const std::string path = location.empty() ? DefaultDatabasePath() : location;
   if (location.empty() && create) {
     // The default folder is ours to make; a folder named with --db is not.

@@ -51,6 +51,10 @@ class ResultsStore {
   std::unique_ptr<SqlConnection> connection_;
 };
 
+// Whether Location names a PostgreSQL database: a postgresql:// or
+// postgres:// URL.
+bool IsPostgresUrl(const std::string& Location);
+
 // $XDG_DATA_HOME/tbtbench/results.sqlite, else
 // ~/.local/share/tbtbench/results.sqlite.
 std::string DefaultDatabasePath();
