@@ -87,8 +87,8 @@ std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& history)
     lines.push_back(RunLabel(s.Target, s.Threads) + " | " + s.Test + " | " + s.Routine + " | " + s.Machine);
     lines.push_back(columns({"date", "build", "median s", "fastest s", "slowest s", "spread", "repeats", "fps"}));
     for (const HistoryPoint& p : s.Points)
-      lines.push_back(columns({p.Date, p.Build, FormatNum(p.Time.Median, 6), FormatNum(p.Time.Fastest, 6),
-                               FormatNum(p.Time.Slowest, 6),
+      lines.push_back(columns({p.Date, p.Build, FormatNum(p.Time.Median, 4), FormatNum(p.Time.Fastest, 4),
+                               FormatNum(p.Time.Slowest, 4),
                                Percent(p.Time.Median > 0 ? (p.Time.Slowest - p.Time.Fastest) / p.Time.Median : 0),
                                std::to_string(p.Repeats), p.Fps > 0 ? FormatNum(p.Fps, 2) : "n/a"}));
     lines.push_back("  " + Verdict(s.Step));
