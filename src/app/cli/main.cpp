@@ -1,6 +1,7 @@
 // tbtbench: the benchmark's "Go" run without a window, with repeats, result
 // formats, comparisons and charts around it. The results go to standard
 // output (or a file); progress and warnings go to standard error.
+// "tbtbench report" turns saved results into an HTML page.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include "app/cli/help_layout.h"
 #include "app/cli/interrupt.h"
 #include "app/cli/options.h"
+#include "app/cli/report_command.h"
 #include "app/cli/standard_output.h"
 #include "platform/thread.h"
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("tbtbench ") + TBT_VERSION);
   tbt::CliOptions options;
   tbt::AddOptions(app, options);
+  tbt::ReportOptions reportOptions;
+  CLI::App* report = tbt::AddReportCommand(app, reportOptions);
   tbt::AddListOption(app);
   tbt::ArrangeHelp(app, tbt::HelpWidth());
   try {
@@ -32,8 +36,12 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    tbt::InterruptibleCounter counter;
-    status = tbt::RunBenchCommand(options, counter);
+    if (*report) {
+      status = tbt::RunReportCommand(reportOptions);
+    } else {
+      tbt::InterruptibleCounter counter;
+      status = tbt::RunBenchCommand(options, counter);
+    }
   } catch (const tbt::EOutputClosed&) {
     status = 128 + SIGPIPE;  // the reader has gone: nobody to tell
   } catch (const std::exception& e) {
