@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   python3 help2man lintian bash-completion
   libmpfr-dev libvalijson-dev
+  libjs-chart.js chromium
   g++-aarch64-linux-gnu qemu-user
 )
 
