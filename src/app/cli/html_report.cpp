@@ -93,8 +93,7 @@ Json TipLines(const ReportRow& row, const ResultSet& run) {
       "sec " + FormatNum(s.Row.Seconds, 4) +
       (repeats > 1 ? ", fastest " + FormatNum(s.MinSeconds(), 4) + ", slowest " + FormatNum(s.MaxSeconds(), 4) : ""));
   if (repeats > 1) lines.push_back("spread " + Percent(s.Spread()));
-  if (const std::optional<double> rate = s.PixelsPerSecond())
-    lines.push_back("fill rate " + PixRateText(FillRate(s.Row.Pixels, s.Row.Fps)));
+  if (s.PixelsPerSecond()) lines.push_back("fill rate " + PixRateText(FillRate(s.Row.Pixels, s.Row.Fps)));
   lines.push_back("seed " + std::to_string(run.Context.Seed) + ", " + run.Context.Date);
   return lines;
 }

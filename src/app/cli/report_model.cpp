@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
-#include <tuple>
 
 #include "app/chart/bar_chart.h"
 
