@@ -71,12 +71,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_TBTBENCH_PACKAGE_NAME tbtbench)
 set(CPACK_DEBIAN_TBTBENCH_PACKAGE_SECTION utils)
+# "tbtbench report" inlines Debian's Chart.js into its pages.
+set(CPACK_DEBIAN_TBTBENCH_PACKAGE_DEPENDS "libjs-chart.js")
 set(CPACK_COMPONENT_TBTBENCH_DESCRIPTION "benchmark of a software 2D graphics library
  tbtbench times the TBT library's clipped copies, colour-key copies and alpha
  blends on random-noise images, and a game scene of bump-mapped bricks,
  lights and rotated sprites, on every instruction set the processor offers.
  It prints a table of times, frame rates and fill rates, and writes JSON,
- CSV, Markdown and charts, compared with saved results.")
+ CSV, Markdown and charts, compared with saved results, and an HTML report
+ of saved results.")
 
 set(CPACK_DEBIAN_TBTBENCH-GUI_PACKAGE_NAME tbtbench-gui)
 set(CPACK_DEBIAN_TBTBENCH-GUI_PACKAGE_SECTION x11)

@@ -15,6 +15,7 @@ packages=(
   python3 help2man lintian bash-completion
   libmpfr-dev libvalijson-dev
   libsqlite3-dev libpq-dev postgresql
+  libjs-chart.js chromium
   g++-aarch64-linux-gnu qemu-user
 )
 

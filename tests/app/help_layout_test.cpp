@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/cli/options.h"
+#include "app/cli/report_command.h"
 #include "app/core/bench_core.h"
 
 namespace tbt {
@@ -15,8 +16,10 @@ namespace {
 struct ArrangedApp {
   CLI::App app{"Times the library's blends on noise images and a game scene, and prints the result table."};
   CliOptions options;
+  ReportOptions report;
   explicit ArrangedApp(size_t width) {
     AddOptions(app, options);
+    AddReportCommand(app, report);
     AddListOption(app);
     ArrangeHelp(app, width);
   }
@@ -25,11 +28,13 @@ struct ArrangedApp {
 TEST(HelpLayout, FitsItsWidthAndKeepsTheParsersNotesOut) {
   for (const size_t width : {60, 80, 132}) {
     SCOPED_TRACE(width);
-    const std::string help = ArrangedApp(width).app.help();
-    std::istringstream lines(help);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), width) << line;
-    for (const char* internal : {"Excludes", "Needs", "->", "{", ":FILE", "TEXT"})
-      EXPECT_EQ(std::string::npos, help.find(internal)) << internal;
+    ArrangedApp arranged(width);
+    for (const std::string& help : {arranged.app.help(), arranged.app.get_subcommand("report")->help()}) {
+      std::istringstream lines(help);
+      for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), width) << line;
+      for (const char* internal : {"Excludes", "Needs", "->", "{", ":FILE", "TEXT"})
+        EXPECT_EQ(std::string::npos, help.find(internal)) << internal;
+    }
   }
 }
 
@@ -46,6 +51,10 @@ TEST(HelpLayout, EveryOptionSitsInANamedGroupThatShowsAnExample) {
     ++examples;
   EXPECT_EQ(groups.size(), examples);
   for (const std::string& group : groups) EXPECT_NE(std::string::npos, help.find("\n" + group + ":\n")) << group;
+  EXPECT_NE(std::string::npos, help.find("\n  report  ")) << "the main help lists the report command";
+  const std::string report = arranged.app.get_subcommand("report")->help();
+  EXPECT_NE(std::string::npos, report.find("\nReport:\n")) << report;
+  EXPECT_NE(std::string::npos, report.find("Example: tbtbench report ")) << report;
 }
 
 TEST(HelpLayout, ListNamesEveryTestWithItsSizeAndCountAndEndsTheProgram) {

@@ -20,6 +20,8 @@ import xml.etree.ElementTree as ET
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+from png_pixels import read_png
+
 TBTBENCH, SCHEMA, DATA, ASSETS = sys.argv[1:5]
 # A cross build's emulator, which runs tbtbench (nothing natively).
 EMULATOR = sys.argv[5:]
@@ -70,23 +72,6 @@ def validate(value, schema, root, path="$"):
     if isinstance(value, str) and "pattern" in schema and not re.search(schema["pattern"], value):
         errors.append(f"{path}: {value!r} does not match {schema['pattern']}")
     return errors
-
-
-def read_png(path):
-    """(width, height, PNG colour type, rows of RGB bytes), the pixels decoded
-    by netpbm's pngtopam, a decoder independent of ours that refuses bad
-    checksums and truncated data; the colour type (2: RGB without alpha) read
-    from the header."""
-    data = Path(path).read_bytes()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", "no PNG header"
-    run = subprocess.run(["pngtopam", str(path)], capture_output=True, timeout=60)
-    assert run.returncode == 0, run.stderr.decode()
-    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", run.stdout)  # 8 bits per sample
-    assert header, run.stdout[:40]
-    width, height, pixels = int(header[1]), int(header[2]), run.stdout[header.end():]
-    stride = width * 3
-    assert len(pixels) == stride * height
-    return width, height, data[25], [pixels[y * stride:(y + 1) * stride] for y in range(height)]
 
 
 def tbtbench(*args):
@@ -580,6 +565,35 @@ class Cli(unittest.TestCase):
             self.assertNotIn("Test 1", run.stderr)
             self.assertNotIn("Loading", run.stderr)
         self.assertEqual(["fifo", "folder.svg", "link.json", "target.json"], sorted(p.name for p in real.iterdir()))
+
+    def test_the_report_is_written_whole_and_only_where_it_can_be(self):
+        folder = self.out / "report"
+        folder.mkdir()
+        page, link, broken = folder / "report.html", folder / "link.html", folder / "broken.json"
+        link.symlink_to("report.html")
+        broken.write_text('{"format": "tbtbench-result"')
+        run = tbtbench("report", BEFORE, AFTER, "-o", str(link))
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertEqual(f"Written {link}\n", run.stderr)
+        self.assertTrue(link.is_symlink())
+        written = page.read_bytes()
+        self.assertTrue(written.startswith(b"<!DOCTYPE html>") and written.rstrip().endswith(b"</html>"))
+        for args, status, says in (([BEFORE, "-o", str(folder)], 1, f'Cannot create file "{folder}". Is a directory'),
+                                   ([BEFORE, "-o", str(folder / "no" / "r.html")], 1, "No such file or directory"),
+                                   ([BEFORE, "-o", "/dev/full"], 1, 'Cannot write file "/dev/full". No space left'),
+                                   ([BEFORE, str(broken), "-o", str(page)], 1, str(broken)),
+                                   ([BEFORE, "-o", BEFORE], 2, "the write would replace it"),
+                                   ([BEFORE, "-v", "-o", str(page)], 2, "-v"),
+                                   (["-o", str(page)], 2, "results is required"),
+                                   ([BEFORE], 2, "--output is required")):
+            run = tbtbench("report", *args)
+            self.assertEqual(status, run.returncode, run.stderr)
+            self.assertIn(says, run.stderr)
+            self.assertNotIn("Written", run.stderr)
+        run = tbtbench("--seed", "1", "report", BEFORE, "-o", str(page))
+        self.assertEqual(2, run.returncode, run.stderr)
+        self.assertEqual(written, page.read_bytes(), "a refused report replaced the page")
+        self.assertEqual(["broken.json", "link.html", "report.html"], sorted(p.name for p in folder.iterdir()))
 
     def test_a_failed_write_to_standard_output_is_not_success(self):
         with open("/dev/full", "w") as full:

@@ -2,7 +2,8 @@
 # tbtbench's bash completion, loaded over bash-completion as an installed
 # package loads it, completes the words a user types: option names from the
 # program's --help, the few words some options take, the instruction sets the
-# program lists, and file names elsewhere.
+# program lists, file names elsewhere, and the report command with its own
+# options.
 # Usage: bash_completion_test.sh PROGRAM COMPLETION_FILE
 set -o pipefail
 program=$(realpath "$1")
@@ -42,5 +43,8 @@ complete_line "tbtbench --chart-scale l" linear log
 complete_line "tbtbench --isa " all emu128 '!old.json'
 complete_line "tbtbench --compare o" old.json other.json
 complete_line "tbtbench --seed " '!old.json'
+complete_line "tbtbench re" report
+complete_line "tbtbench report " old.json other.json '!report'
+complete_line "tbtbench report old.json --" --output '!--seed'
 complete -p tbtbench >/dev/null || { echo "no completion for tbtbench" >&2; failures=$((failures + 1)); }
 exit $((failures > 0))

@@ -37,6 +37,8 @@ const std::vector<HelpGroup>& HelpGroups() {
       {"The frame export", "tbtbench --seed 1 --export frame.png", {"--export"}},
       // The history subcommand's own options.
       {"History", "tbtbench history --routine \"Draw alpha\" --since 2026-12-01", {}},
+      // The options of "tbtbench report", which places them itself.
+      {"Report", "tbtbench report before.json after.json -o report.html", {}},
   };
   return groups;
 }
@@ -106,15 +108,16 @@ class HelpFormatter final : public CLI::Formatter {
       const auto opts = app->get_options([&](const CLI::Option* opt) { return opt->get_group() == title; });
       if (!opts.empty()) out += make_group(title, false, opts);
     }
-    const std::vector<const CLI::App*> commands = app->get_subcommands({});
-    if (!commands.empty()) out += "\nCommands (each with its own --help):\n";
+    return out + make_subcommands(app, CLI::AppFormatMode::Normal) + make_footer(app);
+  }
+
+  // A command's name and its description, wrapped as the options are.
+  std::string make_subcommand(const CLI::App* sub) const override {
     const size_t indent = get_column_width() + 2;
-    for (const CLI::App* command : commands) {
-      std::string left = "  " + command->get_name();
-      left.resize(std::max(indent, left.size() + 1), ' ');
-      out += left + Wrap(command->get_description(), indent, width_, left.size()) + "\n";
-    }
-    return out + make_footer(app);
+    std::string left = "  " + sub->get_display_name();
+    if (left.size() + 1 > indent) left += "\n" + std::string(indent, ' ');
+    else left.resize(indent, ' ');
+    return left + Wrap(sub->get_description(), indent, width_, indent) + "\n";
   }
 
   std::string make_description(const CLI::App* app) const override {
@@ -131,8 +134,9 @@ void ArrangeHelp(CLI::App& app, size_t width) {
   for (const HelpGroup& group : HelpGroups())
     for (const char* name : group.Options)
       if (CLI::Option* opt = app.get_option_no_throw(name)) opt->group(group.Title);
-  app.formatter(std::make_shared<HelpFormatter>(width));
-  for (CLI::App* command : app.get_subcommands({})) command->formatter(app.get_formatter());
+  const auto formatter = std::make_shared<HelpFormatter>(width);
+  app.formatter(formatter);
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->formatter(formatter);
 }
 
 size_t HelpWidth() {

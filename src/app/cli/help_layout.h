@@ -11,7 +11,8 @@
 namespace tbt {
 
 // Places every option of the app in its help group and sets the formatter
-// that wraps the help to width columns.
+// that wraps the help to width columns, on the app and its subcommands (add
+// them first).
 void ArrangeHelp(CLI::App& app, size_t width);
 
 // The terminal's width when standard output is one, else 80.

@@ -75,6 +75,10 @@ int RunHistoryCommand(const HistoryOptions& o) {
   return 0;
 }
 
+std::vector<ResultSet> LoadRecordedRuns(const std::string& Db) {
+  return OpenResultsStore(Db, false).Load();
+}
+
 void RecordResults(ResultsStore& store, const ResultSet& results) {
   const int64_t run = store.Record(results);
   std::cerr << "Recorded as run " << run << " in " << store.Where() << std::endl;

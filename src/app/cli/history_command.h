@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <vector>
 
 #include "app/cli/results.h"
 #include "app/history/results_store.h"
@@ -23,6 +24,9 @@ CLI::App* AddHistoryCommand(CLI::App& App, HistoryOptions& Options);
 // Prints each matching row's history and step verdict. Returns the exit
 // status: 0, also when nothing matched (which it says on standard error).
 int RunHistoryCommand(const HistoryOptions& Options);
+
+// Every recorded run, oldest first, for the report.
+std::vector<ResultSet> LoadRecordedRuns(const std::string& Db);
 
 // Stores the result and says where on standard error.
 void RecordResults(ResultsStore& Store, const ResultSet& Results);

@@ -1,18 +1,22 @@
 // tbtbench: the benchmark's "Go" run without a window, with repeats, result
 // formats, comparisons and charts around it. The results go to standard
 // output (or a file); progress and warnings go to standard error.
+// "tbtbench history" reads the recorded results; "tbtbench report" turns
+// saved or recorded results into an HTML page.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/bench_command.h"
 #include "app/cli/help_layout.h"
 #include "app/cli/history_command.h"
 #include "app/cli/interrupt.h"
 #include "app/cli/options.h"
+#include "app/cli/report_command.h"
 #include "app/cli/standard_output.h"
 #include "platform/thread.h"
 
@@ -22,6 +26,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("tbtbench ") + TBT_VERSION);
   tbt::CliOptions options;
   tbt::AddOptions(app, options);
+  tbt::ReportOptions reportOptions;
+  CLI::App* report = tbt::AddReportCommand(app, reportOptions);
   tbt::AddListOption(app);
   tbt::HistoryOptions historyOptions;
   const CLI::App* history = tbt::AddHistoryCommand(app, historyOptions);
@@ -38,6 +44,10 @@ int main(int argc, char** argv) {
   try {
     if (*history) {
       status = tbt::RunHistoryCommand(historyOptions);
+    } else if (*report) {
+      std::vector<tbt::ResultSet> recorded;
+      if (reportOptions.FromDatabase) recorded = tbt::LoadRecordedRuns(reportOptions.Db);
+      status = tbt::RunReportCommand(reportOptions, recorded);
     } else {
       // Opened before anything is measured: a database that cannot take the
       // result fails the command at once, not after a long run.
