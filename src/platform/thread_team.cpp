@@ -31,9 +31,10 @@ ThreadTeam::ThreadTeam(int32_t Members) : crowded_(Members > Cores()) {
 }
 
 ThreadTeam::~ThreadTeam() {
-  stopping_.store(true);
-  generation_.fetch_add(1);
-  generation_.notify_all();
+  // Published by the generation's release below: a worker that reads that
+  // generation sees the flag.
+  stopping_.store(true, std::memory_order_relaxed);
+  Publish();
   workers_.clear();  // joins them
 }
 
@@ -47,19 +48,32 @@ int32_t ThreadTeam::Cores() {
   return std::max(cores, 1);
 }
 
+// How a worker never sleeps through a generation: the caller bumps the
+// generation and then reads parked_; a parking worker, holding parkLock_,
+// raises parked_ and then reads the generation. Both sides are read-modify-
+// writes followed by reads, all sequentially consistent, so in their single
+// order either the worker reads the new generation and does not sleep, or
+// the caller reads parked_ > 0 and takes parkLock_ to notify, which it can
+// only get once the worker is waiting on wake_ (or has left). (A plain store
+// of the generation would do in the language's model; a read-modify-write
+// is a full barrier on every processor and emulator, which keeps the
+// argument free of how each one orders a store before a later load.)
+void ThreadTeam::Publish() {
+  generation_.fetch_add(1);
+  if (parked_.load() > 0) {
+    const std::lock_guard<std::mutex> hold(parkLock_);
+    wake_.notify_all();
+  }
+}
+
 void ThreadTeam::Run(const std::function<void(int32_t Member)>& Body) {
   if (workers_.empty()) {
     Body(0);
     return;
   }
-  const uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   body_ = &Body;
-  gate_.store(OpenGate(generation), std::memory_order_release);
-  // Sequentially consistent with the parked count, as a parking worker
-  // raises the count and then reads the generation: one of the two sees
-  // the other, so a worker never sleeps through a region.
-  generation_.store(generation);
-  if (parked_.load() > 0) generation_.notify_all();
+  gate_.store(OpenGate(generation_.load(std::memory_order_relaxed) + 1), std::memory_order_release);
+  Publish();
   Body(0);
   gate_.fetch_or(kClosed, std::memory_order_relaxed);
   SpinUntil([this] { return (gate_.load(std::memory_order_acquire) & kInside) == 0; }, crowded_);
@@ -73,20 +87,29 @@ bool ThreadTeam::Enter(uint32_t Generation) {
   return true;
 }
 
-void ThreadTeam::WaitForRegion(uint32_t Seen) {
-  const auto moved = [&] { return generation_.load(std::memory_order_acquire) != Seen; };
-  if (SpinUntil(moved, crowded_, kIdleSpin)) return;
+uint32_t ThreadTeam::WaitForRegion(uint32_t Seen) {
+  uint32_t now = Seen;
+  const auto moved = [&] {
+    now = generation_.load(std::memory_order_acquire);
+    return now != Seen;
+  };
+  if (SpinUntil(moved, crowded_, kIdleSpin)) return now;
+  std::unique_lock<std::mutex> hold(parkLock_);
   parked_.fetch_add(1);
-  while (generation_.load() == Seen) generation_.wait(Seen);
+  wake_.wait(hold, moved);
   parked_.fetch_sub(1);
+  return now;
 }
 
+// A worker decides from one reading of the generation both whether the team
+// ends and which region to join, and next waits for a generation after that
+// one. (Reading it again after the check of stopping_ could return the
+// generation that ends the team, and the worker would wait for one after
+// it, which never comes: the destructor would join it forever.)
 void ThreadTeam::Work(int32_t Member) {
-  uint32_t seen = 0;
-  for (;;) {
-    WaitForRegion(seen);
-    if (stopping_.load()) return;
-    seen = generation_.load(std::memory_order_acquire);
+  for (uint32_t seen = 0;;) {
+    seen = WaitForRegion(seen);
+    if (stopping_.load(std::memory_order_relaxed)) return;
     if (!Enter(seen)) continue;
     (*body_)(Member);
     gate_.fetch_sub(1, std::memory_order_release);

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -37,19 +39,27 @@ class ThreadTeam {
 
  private:
   void Work(int32_t Member);
-  // Waits, spinning then parked, until the generation is no longer Seen.
-  void WaitForRegion(uint32_t Seen);
+  // Starts the next generation and wakes the workers that have parked.
+  void Publish();
+  // Waits, spinning then parked, until the generation is no longer Seen,
+  // and returns the generation it then read.
+  uint32_t WaitForRegion(uint32_t Seen);
   // Joins the region of generation Generation if it is still open.
   bool Enter(uint32_t Generation);
 
   bool crowded_;
-  // Counts the regions; a worker waits on it (std::atomic::wait) when parked.
+  // Counts the regions, and last the team's end. Only the caller changes it.
   std::atomic<uint32_t> generation_{0};
   // The region's generation (high half), whether it is closed to workers
   // (kClosed) and how many workers are inside it (the low bits).
   std::atomic<uint64_t> gate_{0};
-  std::atomic<int32_t> parked_{0};
+  // Set before the generation that ends the team.
   std::atomic<bool> stopping_{false};
+  // The workers that may be asleep on wake_ (each raises it under
+  // parkLock_ before it reads the generation for the last time).
+  std::atomic<int32_t> parked_{0};
+  std::mutex parkLock_;
+  std::condition_variable wake_;
   // The region's body, set before its generation is published.
   const std::function<void(int32_t)>* body_ = nullptr;
   std::vector<std::jthread> workers_;

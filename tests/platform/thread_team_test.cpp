@@ -75,6 +75,20 @@ TEST(ThreadTeam, EndsWhetherItsWorkersSpinOrSleep) {
   ThreadTeam unused(4);
 }
 
+// Ended right after a region its workers had no time to join: a worker that
+// sees the region's generation late, or the end's at once, still ends. Many
+// teams, as a worker that missed the end slept through it only when it fell
+// between two instructions of its loop.
+TEST(ThreadTeam, EndsRightAfterARegionItsWorkersMissed) {
+  for (int32_t team = 0; team < 300; ++team) {
+    int32_t callerRan = 0;
+    ThreadTeam(3).Run([&](int32_t member) {
+      if (member == 0) ++callerRan;
+    });
+    ASSERT_EQ(1, callerRan);
+  }
+}
+
 TEST(ThreadTeam, CoresAreCounted) { EXPECT_GE(ThreadTeam::Cores(), 1); }
 
 }  // namespace
