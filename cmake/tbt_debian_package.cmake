@@ -92,7 +92,7 @@ set(CPACK_COMPONENT_TBTBENCH-GUI_DESCRIPTION "window of the tbtbench benchmark
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libtbt-dev)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libdevel)
 # The static libraries' own needs, as the CMake package and tbt.pc name them.
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "libhwy-dev, zlib1g-dev, libtbb-dev")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "libhwy-dev, zlib1g-dev")
 if(NOT TBT_NATIVE_X87_EXTENDED)
   string(APPEND CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS ", libmpfr-dev")
 endif()

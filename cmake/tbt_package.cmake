@@ -47,7 +47,7 @@ install(FILES ${PROJECT_BINARY_DIR}/tbtConfig.cmake ${PROJECT_BINARY_DIR}/tbtCon
               ${PROJECT_SOURCE_DIR}/cmake/FindMPFR.cmake
         DESTINATION ${TBT_CMAKE_DIR} COMPONENT library)
 # Where extended precision is emulated, programs link MPFR too.
-set(TBT_PC_REQUIRES "libhwy zlib tbb")
+set(TBT_PC_REQUIRES "libhwy zlib")
 if(NOT TBT_NATIVE_X87_EXTENDED)
   string(APPEND TBT_PC_REQUIRES " mpfr")
 endif()

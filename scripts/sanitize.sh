@@ -3,9 +3,8 @@
 # UndefinedBehaviorSanitizer (leaks included), then the tests labelled
 # "threads" - the thread class, the model worker, Ctrl-C of the command line -
 # under ThreadSanitizer. Any report fails the run. "asan" or "tsan" runs one half.
-# Band-parallel drawing runs there too: under the sanitizer its bands run
-# on threads of our own instead of Debian's oneTBB, which is not built for it
-# (pixel/bands.cpp).
+# Band-parallel drawing runs there too, on its own thread team
+# (platform/thread_team.h), whose every hand-over the sanitizer sees.
 set -euo pipefail
 which="${1:-all}"
 cd "$(dirname "$0")/.."

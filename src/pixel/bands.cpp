@@ -1,33 +1,20 @@
 #include "pixel/bands.h"
 
 #include <algorithm>
-
-#ifdef __linux__
-#include <sched.h>
-#endif
-
-// oneTBB rather than a pool of our own: Debian keeps it up to date, its
-// work stealing evens out bands of uneven cost (the game scene's sprites
-// crowd its top rows), and a task_arena caps the threads one runner uses
-// without touching the rest of the process.
-#include <oneapi/tbb/info.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/task_arena.h>
-
-#if defined(__SANITIZE_THREAD__)
-#define TBT_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TBT_THREAD_SANITIZER 1
-#endif
-#endif
-#ifdef TBT_THREAD_SANITIZER
-#include <atomic>
+#include <array>
+#include <chrono>
 #include <exception>
+#include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
-#endif
+
+#include "platform/spin_wait.h"
+#include "platform/thread_team.h"
+
+// A team of our own rather than oneTBB's scheduler: its workers sleep
+// between splits, and on a virtual machine waking one costs some 12 us, more
+// than a 256x256 blend; ours spin between the draws of a busy run (see
+// platform/thread_team.h), and ThreadSanitizer sees all of its hand-overs.
 
 namespace tbt {
 namespace {
@@ -35,38 +22,75 @@ namespace {
 // More bands than threads, so that a thread that finishes early takes
 // another band instead of waiting: the game scene's sprites crowd its top
 // rows. Chosen with bench/'s BM_GameScene on two threads, where more bands
-// per thread gained little past 16; handing each band to the thread that
-// drew it last (TBB's affinity_partitioner) lost balance and frame rate.
+// per thread gained little past 16.
 constexpr int32_t kBandsPerThread = 16;
 
-#ifdef TBT_THREAD_SANITIZER
-// Debian's oneTBB is not built for ThreadSanitizer: it would see neither the
-// hand-over of the bands inside the library nor the order its inline code
-// keeps. Under the sanitizer the bands therefore run on threads of our own
-// (up to Threads at once, each taking the next band), so that what it
-// checks is the drawing: bands that share no written pixel, whatever runs
-// them.
-void RunOnPlainThreads(int32_t Threads, int32_t Bands, const std::function<void(int32_t)>& DrawBand) {
-  std::atomic<int32_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  {
-    std::vector<std::jthread> workers;
-    for (int32_t t = 0; t < std::min(Threads, Bands); ++t)
-      workers.emplace_back([&] {
-        for (int32_t i; (i = next++) < Bands;) {
-          try {
-            DrawBand(i);
-          } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure) failure = std::current_exception();
-          }
-        }
-      });
+// A band is split off only when its work is this many times the fork-join
+// cost of empty bands. A split of real bands costs more: on the AMD EPYC
+// virtual machine two 1.9 us blend bands took 4.6-4.9 us together against
+// 0.5-0.9 us for empty ones (lines that change core, a slower second core).
+constexpr int64_t kWorkPerForkJoin = 8;
+// The cheapest band-safe work per pixel: an AVX-512 blend of rows in the
+// cache does about 11 pixels per nanosecond (bench/, BM_BandSplitThreshold
+// on one thread); slower instruction sets only make a split pay sooner.
+constexpr int64_t kBlendPixelsPerNanosecond = 11;
+// The measured threshold is kept between these: a measurement taken while
+// other programs hold the cores (one thread descheduled, a worker woken
+// from sleep) must not leave the whole process unable to split even a
+// 1600x1200 draw, nor one so quick that it splits draws of a few rows. In
+// fork-join time: from about 0.1 us to about 6 us.
+constexpr int64_t kFewestSplitPixels = int64_t{1} << 13, kMostSplitPixels = int64_t{1} << 19;
+
+// One region in which every member waits for all the others: the time a
+// split costs when each thread has a core. The lower quartile of many,
+// after a few that start the workers, so that a moment of other load on the
+// machine does not stand for the machine.
+int64_t MeasureForkJoinNanoseconds(ThreadTeam& team) {
+  constexpr int32_t kWarmUp = 4, kTimed = 32;
+  std::array<int64_t, kTimed> times{};
+  for (int32_t i = 0; i < kWarmUp + kTimed; ++i) {
+    std::atomic<int32_t> arrived{0};
+    const auto start = std::chrono::steady_clock::now();
+    team.Run([&](int32_t) {
+      arrived.fetch_add(1);
+      SpinUntil([&] { return arrived.load() == team.Members(); }, team.Crowded());
+    });
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (i >= kWarmUp)
+      times[static_cast<size_t>(i - kWarmUp)] = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
   }
-  if (failure) std::rethrow_exception(failure);
+  std::nth_element(times.begin(), times.begin() + kTimed / 4, times.end());
+  return times[kTimed / 4];
 }
-#endif
+
+// Two ends of a run of bands packed in one word, so that the thread that
+// owns the run takes bands from its front and a thread that has run out
+// takes them from the end nearer its own run, one compare-and-swap each.
+// A cache line of its own, so that taking from one run does not take the
+// line of another's from its owner.
+class alignas(64) BandQueue {
+ public:
+  void Reset(int32_t First, int32_t End) { ends_.store(Pack(First, End), std::memory_order_relaxed); }
+  // Takes the band at the front (or the back): false when none is left.
+  bool Take(bool Back, int32_t& Band) {
+    uint64_t ends = ends_.load(std::memory_order_relaxed);
+    for (;;) {
+      const auto front = static_cast<int32_t>(ends >> 32), end = static_cast<int32_t>(ends & 0xFFFFFFFFu);
+      if (front >= end) return false;
+      Band = Back ? end - 1 : front;
+      const uint64_t taken = Back ? Pack(front, end - 1) : Pack(front + 1, end);
+      if (ends_.compare_exchange_weak(ends, taken, std::memory_order_relaxed)) return true;
+    }
+  }
+
+ private:
+  static uint64_t Pack(int32_t front, int32_t end) {
+    return uint64_t{static_cast<uint32_t>(front)} << 32 | static_cast<uint32_t>(end);
+  }
+  std::atomic<uint64_t> ends_{0};
+};
+
+constexpr size_t kMaxPasses = 2;
 
 }  // namespace
 
@@ -75,56 +99,116 @@ PixelView BandOf(PixelView Image, Band Rows) {
           Image.LineSize};
 }
 
-struct BandRunner::Arena {
-  explicit Arena(int32_t threads) : arena(threads) {}
-  tbb::task_arena arena;
+// The team and what its members share during a run: each member's run of
+// bands per pass, the bands done per pass, and the first failure.
+struct BandRunner::Team {
+  explicit Team(int32_t threads) : team(threads), queues(kMaxPasses * static_cast<size_t>(threads)) {}
+  ThreadTeam team;
+  std::vector<BandQueue> queues;
+  alignas(64) std::array<std::atomic<int32_t>, kMaxPasses> done{};
+  std::mutex failureLock;
+  std::exception_ptr failure;
 };
 
 BandRunner::BandRunner(int32_t Threads, int64_t MinBandPixels)
     : threads_(Threads < 1 ? AllThreads() : Threads),
-      minBandPixels_(std::max<int64_t>(MinBandPixels, 1)),
-      arena_(std::make_unique<Arena>(threads_)) {}
+      minBandPixels_(MinBandPixels == kMeasured ? BandSplitPixels(threads_) : std::max<int64_t>(MinBandPixels, 1)),
+      team_(threads_ > 1 ? std::make_unique<Team>(threads_) : nullptr) {}
 
 BandRunner::~BandRunner() = default;
 
-// oneTBB's default concurrency may count every core of the machine, while
-// its workers run only on the cores of the process's affinity mask (e.g.
-// under taskset): the smaller of the two is what really runs.
-int32_t BandRunner::AllThreads() {
-  int32_t cores = tbb::info::default_concurrency();
-#ifdef __linux__
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) cores = std::min(cores, CPU_COUNT(&allowed));
-#endif
-  return std::max(cores, 1);
+int32_t BandRunner::AllThreads() { return ThreadTeam::Cores(); }
+
+int64_t BandRunner::BandSplitPixels(int32_t Threads) {
+  if (Threads <= 1) return 1;
+  static std::mutex lock;
+  static std::map<int32_t, int64_t> measured;
+  const std::lock_guard<std::mutex> hold(lock);
+  auto found = measured.find(Threads);
+  if (found == measured.end()) {
+    ThreadTeam team(Threads);
+    const int64_t forkJoin = MeasureForkJoinNanoseconds(team);
+    found = measured
+                .emplace(Threads, std::clamp(kWorkPerForkJoin * forkJoin * kBlendPixelsPerNanosecond,
+                                             kFewestSplitPixels, kMostSplitPixels))
+                .first;
+  }
+  return found->second;
 }
 
-int32_t BandRunner::BandCount(int32_t Width, int32_t Height) const {
+int32_t BandRunner::BandCount(int32_t Width, int32_t Height, int64_t PixelCost) const {
   if (threads_ == 1 || Width < 1 || Height < 2) return 1;
-  const int64_t worthIt = int64_t{Width} * Height / minBandPixels_;
-  return static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(worthIt, int64_t{threads_} * kBandsPerThread), 1, Height));
+  const int64_t worthIt = int64_t{Width} * Height * std::max<int64_t>(PixelCost, 1) / minBandPixels_;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(std::min<int64_t>(worthIt, int64_t{threads_} * kBandsPerThread), 1, Height));
 }
 
 void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const {
-  if (Height < 1) return;
-  const int32_t bands = BandCount(Width, Height);
-  if (bands == 1) {
-    Draw({0, Height});
-    return;
-  }
-  const auto bandAt = [&](int32_t i) {
-    return Band{static_cast<int32_t>(int64_t{Height} * i / bands), static_cast<int32_t>(int64_t{Height} * (i + 1) / bands)};
-  };
-#ifdef TBT_THREAD_SANITIZER
-  RunOnPlainThreads(threads_, bands, [&](int32_t i) { Draw(bandAt(i)); });
-#else
-  arena_->arena.execute([&] { tbb::parallel_for(0, bands, [&](int32_t i) { Draw(bandAt(i)); }); });
-#endif
+  const std::function<void(Band)>* passes[] = {&Draw};
+  RunPasses(Width, Height, 1, passes);
+}
+
+void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Band)>& First,
+                     const std::function<void(Band)>& Then, int64_t PixelCost) const {
+  const std::function<void(Band)>* passes[] = {&First, &Then};
+  RunPasses(Width, Height, PixelCost, passes);
 }
 
 void BandRunner::Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) const {
   Run(Dest.Width, Dest.Height, [&](Band rows) { Draw(BandOf(Dest, rows), rows.Top); });
+}
+
+// Member m owns the m-th run of bands of each pass. Having drawn its own, it
+// takes bands from its neighbours' runs, the nearer first and from the end
+// that touches its own: so on two threads each draws one block of rows in
+// every pass, and the blocks of the two passes mostly coincide.
+void BandRunner::RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
+                           std::span<const std::function<void(Band)>* const> Passes) const {
+  if (Height < 1) return;
+  const int32_t bands = BandCount(Width, Height, PixelCost);
+  if (bands == 1) {
+    for (const auto* pass : Passes) (*pass)({0, Height});
+    return;
+  }
+  Team& shared = *team_;
+  const int32_t members = threads_;
+  const auto queue = [&](size_t pass, int32_t member) -> BandQueue& {
+    return shared.queues[pass * static_cast<size_t>(members) + static_cast<size_t>(member)];
+  };
+  for (size_t p = 0; p < Passes.size(); ++p) {
+    for (int32_t m = 0; m < members; ++m)
+      queue(p, m).Reset(static_cast<int32_t>(int64_t{bands} * m / members),
+                        static_cast<int32_t>(int64_t{bands} * (m + 1) / members));
+    shared.done[p].store(0, std::memory_order_relaxed);
+  }
+  shared.failure = nullptr;
+
+  shared.team.Run([&](int32_t member) {
+    for (size_t p = 0; p < Passes.size(); ++p) {
+      int32_t ran = 0;
+      const auto drain = [&](int32_t owner, bool back) {
+        for (int32_t i; queue(p, owner).Take(back, i); ++ran) {
+          try {
+            (*Passes[p])({static_cast<int32_t>(int64_t{Height} * i / bands),
+                          static_cast<int32_t>(int64_t{Height} * (i + 1) / bands)});
+          } catch (...) {
+            const std::lock_guard<std::mutex> hold(shared.failureLock);
+            if (!shared.failure) shared.failure = std::current_exception();
+          }
+        }
+      };
+      drain(member, false);
+      for (int32_t d = 1; d < members; ++d) {
+        if (member - d >= 0) drain(member - d, true);
+        if (member + d < members) drain(member + d, false);
+      }
+      shared.done[p].fetch_add(ran, std::memory_order_release);
+      // Every band of this pass is done before any of the next one starts.
+      if (p + 1 < Passes.size())
+        SpinUntil([&] { return shared.done[p].load(std::memory_order_acquire) == bands; }, shared.team.Crowded());
+    }
+  });
+  if (shared.failure) std::rethrow_exception(shared.failure);
 }
 
 }  // namespace tbt

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "pixel_view.h"
 
@@ -38,38 +39,52 @@ PixelView BandOf(PixelView Image, Band Rows);
 
 class BandRunner {
  public:
-  // A band below this many pixels costs more to hand to another thread than
-  // it saves; a draw too small for two such bands runs on the calling
-  // thread. Set where two threads start to beat one in bench/'s
-  // BM_BandSplitThreshold (DrawAlphaMMX split into bands at small sizes).
-  static constexpr int64_t kMinBandPixels = 16384;
-
   // Threads < 1 means every core. MinBandPixels below 1 counts as 1 (tests
-  // use 1 to split even tiny images into bands of one row).
-  explicit BandRunner(int32_t Threads, int64_t MinBandPixels = kMinBandPixels);
+  // use 1 to split even tiny images into bands of one row); kMeasured sets
+  // it from this machine's fork-join cost (BandSplitPixels).
+  static constexpr int64_t kMeasured = 0;
+  explicit BandRunner(int32_t Threads, int64_t MinBandPixels = kMeasured);
   ~BandRunner();
   BandRunner(const BandRunner&) = delete;
   BandRunner& operator=(const BandRunner&) = delete;
 
   int32_t Threads() const { return threads_; }
-  // The number of cores the scheduler sees.
+  // The number of cores the process may run on.
   static int32_t AllThreads();
+  // The smallest band worth handing to another thread of a team of Threads:
+  // a band whose blend takes a few times the team's fork-join cost, which is
+  // measured once per team size, at first use (some tens of microseconds),
+  // and kept from 2^13 to 2^19 pixels whatever a busy machine measures.
+  static int64_t BandSplitPixels(int32_t Threads);
 
   // Splits rows 0..Height - 1 of a Width x Height area into bands and calls
   // Draw once per band, on up to Threads() threads, returning when all are
-  // done. The first exception a band throws is rethrown here.
+  // done. Every band runs even when one throws; the first exception a band
+  // throws is rethrown here. One caller at a time, and not from a band.
   void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const;
+  // The same with two passes in one parallel region: Then runs on a band
+  // once every band of First is done, so it may read First's other bands.
+  // A thread takes the bands of Then near those it drew in First. PixelCost
+  // is the work of a pixel of both passes in blends (the threshold's unit),
+  // so that heavier work is split into more bands.
+  void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& First, const std::function<void(Band)>& Then,
+           int64_t PixelCost = 1) const;
   // Run over Dest's rows, handing each band as a view with its Top row.
   void Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) const;
 
-  // The bands Run uses for an area of this size.
-  int32_t BandCount(int32_t Width, int32_t Height) const;
+  // The bands Run uses for an area of this size and work per pixel.
+  int32_t BandCount(int32_t Width, int32_t Height, int64_t PixelCost = 1) const;
 
  private:
-  struct Arena;
+  struct Team;
+  void RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
+                 std::span<const std::function<void(Band)>* const> Passes) const;
+
   int32_t threads_;
+  // Measured before the team starts, whose fresh workers would share the
+  // cores with the measurement's.
   int64_t minBandPixels_;
-  std::unique_ptr<Arena> arena_;
+  std::unique_ptr<Team> team_;
 };
 
 }  // namespace tbt

@@ -24,7 +24,20 @@ using testing::SameBytes;
 
 constexpr int32_t kThreadCounts[] = {1, 2, 3, 5, 8};
 
-enum class Op { Draw, Transparent, Alpha, AlphaMMX, AlphaRange, AlphaMax, AddWrap, AddSaturated, Curve, Grey, Brightness, BumpLight };
+enum class Op {
+  Draw,
+  Transparent,
+  Alpha,
+  AlphaMMX,
+  AlphaRange,
+  AlphaMax,
+  AddWrap,
+  AddSaturated,
+  Curve,
+  Grey,
+  Brightness,
+  BumpLight
+};
 constexpr int kOpCount = static_cast<int>(Op::BumpLight) + 1;
 
 struct Step {
@@ -80,9 +93,7 @@ void Apply(const Scene& scene, const Step& s, TBT& whole, PixelView band, int32_
     case Op::Curve: TBTFX::ApplyCurve(band, s.curve); break;
     case Op::Grey: TBTFX::Grayscale(band); break;
     case Op::Brightness: TBTFX::ScaleBrightness(band, s.amount); break;
-    case Op::BumpLight:
-      TBTFX::ApplyBumpLightRows(whole, scene.bump, scene.light, {top, top + band.Height});
-      break;
+    case Op::BumpLight: TBTFX::ApplyBumpLightRows(whole, scene.bump, scene.light, {top, top + band.Height}); break;
   }
 }
 
@@ -188,10 +199,36 @@ TEST(BandRunner, BandsCoverEveryRowOnce) {
     }
 }
 
+// The second pass of a run starts on a band only once every band of the
+// first is done, run after run; each pass draws every row once.
+TEST(BandRunner, SecondPassSeesTheWholeFirstPass) {
+  for (const auto& size : kSizes)
+    for (const int32_t threads : kThreadCounts) {
+      const BandRunner runner(threads, 1);
+      for (int32_t run = 0; run < 20; ++run) {
+        std::vector<int> first(static_cast<size_t>(size[1])), then(static_cast<size_t>(size[1]));
+        std::atomic<int32_t> firstRows = 0;
+        runner.Run(
+            size[0], size[1],
+            [&](Band b) {
+              for (int32_t r = b.Top; r < b.Bottom; ++r) ++first[static_cast<size_t>(r)];
+              firstRows += b.Height();
+            },
+            [&](Band b) {
+              ASSERT_EQ(size[1], firstRows.load());
+              // Plain reads of the other bands' rows: the sanitizer checks the hand-over.
+              for (const int f : first) ASSERT_EQ(1, f);
+              for (int32_t r = b.Top; r < b.Bottom; ++r) ++then[static_cast<size_t>(r)];
+            });
+        for (const int t : then) ASSERT_EQ(1, t) << size[0] << "x" << size[1] << ", " << threads;
+      }
+    }
+}
+
 TEST(BandRunner, SmallDrawsStayOnTheCallingThread) {
-  const BandRunner runner(8);
+  const BandRunner runner(2);
   const int32_t side = 64;
-  ASSERT_LT(int64_t{side} * side, 2 * BandRunner::kMinBandPixels);
+  ASSERT_LT(int64_t{side} * side, 2 * BandRunner::BandSplitPixels(2));
   std::vector<std::thread::id> ids;
   runner.Run(side, side, [&](Band b) {
     EXPECT_EQ(0, b.Top);
@@ -201,15 +238,24 @@ TEST(BandRunner, SmallDrawsStayOnTheCallingThread) {
   ASSERT_EQ(1u, ids.size());
   EXPECT_EQ(std::this_thread::get_id(), ids[0]);
   EXPECT_EQ(1, BandRunner(1).BandCount(1600, 1200));
-  EXPECT_GT(runner.BandCount(1600, 1200), 1);
+  // Where each thread has a core of its own, a large draw is split.
+  if (BandRunner::AllThreads() >= 2) {
+    EXPECT_GT(runner.BandCount(1600, 1200), 1);
+  }
 }
 
+// The other bands still run, and the runner serves the next run.
 TEST(BandRunner, AnExceptionInABandReachesTheCaller) {
   const BandRunner runner(3, 1);
-  EXPECT_THROW(runner.Run(10, 10, [](Band b) {
-    if (b.Top == 0) throw std::runtime_error("band failed");
-  }),
+  std::atomic<int32_t> rows = 0;
+  EXPECT_THROW(runner.Run(10, 10,
+                          [&](Band b) {
+                            rows += b.Height();
+                            if (b.Top == 0) throw std::runtime_error("band failed");
+                          }),
                std::runtime_error);
+  EXPECT_EQ(10, rows.load());
+  EXPECT_NO_THROW(runner.Run(10, 10, [](Band) {}));
 }
 
 TEST(BandRunner, EveryCoreWhenNoCountIsGiven) {

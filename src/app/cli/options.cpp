@@ -87,9 +87,8 @@ std::vector<std::string> ListItems(const std::vector<std::string>& lists) {
 }
 
 // A thread count from 1 to the cores the scheduler runs workers on (those
-// of this process's affinity mask), or "all" for every one of them: oneTBB
-// runs no more workers than that, so a larger count would be recorded but
-// never run.
+// of this process's affinity mask), or "all" for every one of them: more
+// threads than cores would only wait for each other's turn.
 int32_t ThreadCount(const std::string& text) {
   const int32_t cores = BandRunner::AllThreads();
   if (text == "all") return cores;

@@ -28,6 +28,11 @@ void TileOver(int32_t W, int32_t H, const TBT& tile, Draw draw) {
     for (int32_t r = 0; r <= lastRow; ++r) draw(c * tile.Width, r * tile.Height);
 }
 
+// A frame's work per pixel in blends (BandRunner's unit): some 2.5 ns per
+// pixel on one thread against 0.09 ns for a blend in the cache. It gives the
+// frame its most bands wherever a fork-join costs under some 4 us.
+constexpr int64_t kPixelCost = 16;
+
 // Rows lit and coloured at a time in a frame's second pass.
 constexpr int32_t kLightSliceRows = 16;
 
@@ -95,9 +100,10 @@ void GameScene::UseSprites(const TZRRotateModel& Model) {
 void GameScene::DrawFrame(const BandRunner& Bands, int32_t Frame, int32_t Frames) {
   PlaceSprites();
   const int32_t offset = static_cast<int32_t>(int64_t{Frame} * width_ / Frames);
-  Bands.Run(width_, height_, [&](Band rows) { DrawLayers(rows, offset); });
-  // The light is read from other bands' rows: this waits until all are drawn.
-  Bands.Run(width_, height_, [&](Band rows) { LightBand(rows); });
+  // One parallel region: the lighting reads the light from other bands'
+  // rows, so it starts once every band is drawn.
+  Bands.Run(
+      width_, height_, [&](Band rows) { DrawLayers(rows, offset); }, [&](Band rows) { LightBand(rows); }, kPixelCost);
 }
 
 void GameScene::PlaceSprites() {

@@ -1,8 +1,8 @@
 // The game scene of Test 4: a tiled, bump-mapped brick wall with four
 // objects, lit by four light sprites, with rotated sprites of the model on
-// top. Each frame is drawn in two passes over horizontal bands: the layers
-// (light, bump offsets, colours) first, then the lighting, which reads the
-// other bands' rows.
+// top. Each frame is drawn in two passes over horizontal bands, in one
+// parallel region: the layers (light, bump offsets, colours) first, then the
+// lighting, which reads the other bands' rows.
 #pragma once
 
 #include <array>
