@@ -584,7 +584,7 @@ class Cli(unittest.TestCase):
                                    ([BEFORE, str(broken), "-o", str(page)], 1, str(broken)),
                                    ([BEFORE, "-o", BEFORE], 2, "the write would replace it"),
                                    ([BEFORE, "-v", "-o", str(page)], 2, "-v"),
-                                   (["-o", str(page)], 2, "results is required"),
+                                   (["-o", str(page)], 2, "saved results (FILE.json...) or --db is required"),
                                    ([BEFORE], 2, "--output is required")):
             run = tbtbench("report", *args)
             self.assertEqual(status, run.returncode, run.stderr)
@@ -627,6 +627,10 @@ class Cli(unittest.TestCase):
         self.assertTrue(headings[0].startswith(("avx", "sse", "ssse3", "emu128", "neon", "sve")), headings[0])
         self.assertIn("no verdict: 0 earlier runs, 4 needed", history.stdout)
         self.assertNotIn("Draw alpha (MMX)", history.stdout)
+        page = self.out / "history.html"
+        report = tbtbench("report", "--db", str(db), BEFORE, "-o", str(page))
+        self.assertEqual(0, report.returncode, report.stderr)
+        self.assertIn("<p>3 runs", page.read_text())
         nothing = tbtbench("history", "--db", str(db), "--isa", "none-such")
         self.assertEqual((0, ""), (nothing.returncode, nothing.stdout))
         self.assertIn("No recorded row", nothing.stderr)

@@ -75,9 +75,7 @@ int RunHistoryCommand(const HistoryOptions& o) {
   return 0;
 }
 
-std::vector<ResultSet> LoadRecordedRuns(const std::string& Db) {
-  return OpenResultsStore(Db, false).Load();
-}
+std::vector<ResultSet> LoadRecordedRuns(const std::string& Db) { return OpenResultsStore(Db, false).Load(); }
 
 void RecordResults(ResultsStore& store, const ResultSet& results) {
   const int64_t run = store.Record(results);

@@ -15,7 +15,8 @@ namespace tbt {
 CLI::App* AddReportCommand(CLI::App& app, ReportOptions& o) {
   CLI::App* report = app.add_subcommand(
       "report",
-      "Write saved JSON results as one HTML page that opens offline: the context of each run, per test a "
+      "Write saved JSON results (and with --db the recorded runs) as one HTML page that opens offline: the context of "
+      "each run, per test a "
       "bar chart of frames per second by instruction set, threads and run, a trend over time when the runs come "
       "from several dates, and sortable tables of every figure");
   report->add_option("results", o.Inputs, "Results saved with --json or --format json, in the order shown")
@@ -37,8 +38,7 @@ CLI::App* AddReportCommand(CLI::App& app, ReportOptions& o) {
     if (option->get_name() != "--help" && option->get_name() != "--version") report->excludes(option);
   report->final_callback([&o, output, db] {
     o.FromDatabase = db->count() > 0;
-    if (o.Inputs.empty() && !o.FromDatabase)
-      throw CLI::RequiredError("the report needs saved results (FILE.json...) or --db");
+    if (o.Inputs.empty() && !o.FromDatabase) throw CLI::RequiredError("saved results (FILE.json...) or --db");
     for (const std::string& input : o.Inputs)
       if (SameFile(input, o.Output))
         throw CLI::ValidationError(output->get_name(), "names the input " + input + "; the write would replace it");
