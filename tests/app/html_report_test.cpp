@@ -164,6 +164,7 @@ TEST(ReportModel, TrendLinesNameTheProcessorWhenTheRunsComeFromSeveral) {
 TEST(HtmlReport, HostileTextsFromTheResultsStayText) {
   std::vector<ResultSet> runs = TwoDates();
   runs[0].Context.Processor = kHostile;
+  runs[0].Context.Host = kHostile;
   runs[0].Runs[0].Rows[0].Row.Routine = kHostile;
   runs[0].Warnings = {kHostile};
   const std::string html = ReportHtml(runs, {kHostile, "after.json"}, "/* chart library */");
@@ -172,7 +173,7 @@ TEST(HtmlReport, HostileTextsFromTheResultsStayText) {
   EXPECT_EQ(3u, Count(html, "</script>"));
   EXPECT_EQ(0u, Count(html, "<!--"));
   EXPECT_EQ(0u, Count(html, "alert(\"x\")"));
-  EXPECT_LE(4u, Count(html, HtmlEscaped(kHostile)));  // caption, processor, warning, table
+  EXPECT_LE(5u, Count(html, HtmlEscaped(kHostile)));  // caption, processor, host, warning, table
   // The data block reads back with the hostile routine among the labels.
   const nlohmann::json data = PageData(html);
   EXPECT_EQ(kHostile, data["tests"][0]["routines"][0]);

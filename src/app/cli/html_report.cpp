@@ -61,10 +61,10 @@ std::string ContextTable(const ResultSet& run, const std::string& label, const s
   const RunContext& c = run.Context;
   std::vector<std::pair<std::string, std::string>> facts = {
       {"Processor", c.Processor},
-      {"Machine",
-       std::to_string(c.Cores) + " cores; " + (c.Caches.empty() ? "" : CacheText(c.Caches) + "; ") + c.OperatingSystem},
+      {"Machine", (c.Host.empty() ? "" : c.Host + ": ") + std::to_string(c.Cores) + " cores; " +
+                      (c.Caches.empty() ? "" : CacheText(c.Caches) + "; ") + c.OperatingSystem},
       {"Date", c.Date},
-      {"Build", c.BuildType + ", " + c.Compiler},
+      {"Build", c.BuildType + ", " + c.Compiler + (c.GitCommit ? ", commit " + *c.GitCommit : "")},
       {"Version", c.Tool + " " + c.Version},
       {"Instruction sets", Join(Distinct(run, [](const TargetResults& r) { return r.Target; })) +
                                " (available: " + Join(c.InstructionSets) + ")"},
