@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli/bench_command.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     } else if (*report) {
       std::vector<tbt::ResultSet> recorded;
       if (reportOptions.FromDatabase) recorded = tbt::LoadRecordedRuns(reportOptions.Db);
-      status = tbt::RunReportCommand(reportOptions, recorded);
+      status = tbt::RunReportCommand(reportOptions, std::move(recorded));
     } else {
       // Opened before anything is measured: a database that cannot take the
       // result fails the command at once, not after a long run.

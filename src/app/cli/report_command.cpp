@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "app/cli/html_report.h"
 #include "app/cli/result_json.h"
@@ -56,10 +57,10 @@ std::string ReadChartLibrary(const std::string& Path) {
   }
 }
 
-int RunReportCommand(const ReportOptions& o, const std::vector<ResultSet>& recorded) {
+int RunReportCommand(const ReportOptions& o, std::vector<ResultSet> recorded) {
   CheckWritable(o.Output);
-  std::vector<ResultSet> runs = recorded;
   std::vector<std::string> sources(recorded.size(), "recorded");
+  std::vector<ResultSet> runs = std::move(recorded);
   for (const std::string& input : o.Inputs) {
     runs.push_back(ReadResultsFile(input));
     sources.push_back(EscapedText(std::filesystem::path(input).filename().string()));

@@ -33,6 +33,6 @@ std::string ReadChartLibrary(const std::string& Path = kChartLibraryPath);
 // Reads every input, writes the page of the recorded runs (loaded by the
 // caller, oldest first) and the inputs whole, and names it on standard
 // error. Errors are raised to the caller; returns the exit status.
-int RunReportCommand(const ReportOptions& Options, const std::vector<ResultSet>& Recorded = {});
+int RunReportCommand(const ReportOptions& Options, std::vector<ResultSet> Recorded = {});
 
 }  // namespace tbt
