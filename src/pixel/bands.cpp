@@ -22,10 +22,10 @@ namespace {
 // More bands than threads, so that a thread that finishes early takes
 // another band instead of waiting: the game scene's sprites crowd its top
 // rows. But not many more: each band clips and draws its own piece of every
-// sprite that reaches it, and on one core the scene's 640x480 frame drawn
-// in 32 bands ran 15-30 % slower than in 16. With bench/'s BM_GameScene on
-// two threads, 8 bands per thread beat 16 in every one of six interleaved
-// rounds (by 3-9 %), and 4 were no better than 8.
+// sprite that reaches it, so every band adds set-up to the frame. With
+// bench/'s BM_GameScene on two threads, 8 bands per thread beat 16 in each
+// of twelve interleaved rounds, half of them in the other order (by 0-35 %,
+// mostly 3-9 %), and 4 were no better than 8.
 constexpr int32_t kBandsPerThread = 8;
 
 // A band is split off only when its work is this many times the fork-join
