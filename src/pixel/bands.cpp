@@ -147,13 +147,20 @@ int32_t BandRunner::BandCount(int32_t Width, int32_t Height, int64_t PixelCost) 
 }
 
 void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const {
-  const std::function<void(Band)>* passes[] = {&Draw};
+  const Pass pass = [&](Band rows, int32_t) { Draw(rows); };
+  const Pass* passes[] = {&pass};
   RunPasses(Width, Height, 1, passes);
+}
+
+void BandRunner::Run(int32_t Width, int32_t Height, int64_t PixelCost, const Pass& Draw) const {
+  const Pass* passes[] = {&Draw};
+  RunPasses(Width, Height, PixelCost, passes);
 }
 
 void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Band)>& First,
                      const std::function<void(Band)>& Then, int64_t PixelCost) const {
-  const std::function<void(Band)>* passes[] = {&First, &Then};
+  const Pass first = [&](Band rows, int32_t) { First(rows); }, then = [&](Band rows, int32_t) { Then(rows); };
+  const Pass* passes[] = {&first, &then};
   RunPasses(Width, Height, PixelCost, passes);
 }
 
@@ -164,13 +171,15 @@ void BandRunner::Run(PixelView Dest, const std::function<void(PixelView Band, in
 // Member m owns the m-th run of bands of each pass. Having drawn its own, it
 // takes bands from its neighbours' runs, the nearer first and from the end
 // that touches its own: so on two threads each draws one block of rows in
-// every pass, and the blocks of the two passes mostly coincide.
+// every pass, the blocks of the two passes mostly coincide, and a block
+// moves little from one run to the next, which keeps its rows in the cache
+// of the core that drew them last.
 void BandRunner::RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
-                           std::span<const std::function<void(Band)>* const> Passes) const {
+                           std::span<const Pass* const> Passes) const {
   if (Height < 1) return;
   const int32_t bands = BandCount(Width, Height, PixelCost);
   if (bands == 1) {
-    for (const auto* pass : Passes) (*pass)({0, Height});
+    for (const auto* pass : Passes) (*pass)({0, Height}, 0);
     return;
   }
   Team& shared = *team_;
@@ -193,7 +202,8 @@ void BandRunner::RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
         for (int32_t i; queue(p, owner).Take(back, i); ++ran) {
           try {
             (*Passes[p])({static_cast<int32_t>(int64_t{Height} * i / bands),
-                          static_cast<int32_t>(int64_t{Height} * (i + 1) / bands)});
+                          static_cast<int32_t>(int64_t{Height} * (i + 1) / bands)},
+                         member);
           } catch (...) {
             const std::lock_guard<std::mutex> hold(shared.failureLock);
             if (!shared.failure) shared.failure = std::current_exception();

@@ -62,11 +62,15 @@ class BandRunner {
   // done. Every band runs even when one throws; the first exception a band
   // throws is rethrown here. One caller at a time, and not from a band.
   void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const;
+  // The same for work of PixelCost blends per pixel (the threshold's unit),
+  // so that heavier work is split into more bands, with each band told
+  // which member of the team draws it, 0 to Threads() - 1: a member draws
+  // one band at a time, so it may keep scratch of its own.
+  void Run(int32_t Width, int32_t Height, int64_t PixelCost,
+           const std::function<void(Band, int32_t Member)>& Draw) const;
   // The same with two passes in one parallel region: Then runs on a band
   // once every band of First is done, so it may read First's other bands.
-  // A thread takes the bands of Then near those it drew in First. PixelCost
-  // is the work of a pixel of both passes in blends (the threshold's unit),
-  // so that heavier work is split into more bands.
+  // A thread takes the bands of Then near those it drew in First.
   void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& First, const std::function<void(Band)>& Then,
            int64_t PixelCost = 1) const;
   // Run over Dest's rows, handing each band as a view with its Top row.
@@ -77,8 +81,8 @@ class BandRunner {
 
  private:
   struct Team;
-  void RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
-                 std::span<const std::function<void(Band)>* const> Passes) const;
+  using Pass = std::function<void(Band, int32_t Member)>;
+  void RunPasses(int32_t Width, int32_t Height, int64_t PixelCost, std::span<const Pass* const> Passes) const;
 
   int32_t threads_;
   // Measured before the team starts, whose fresh workers would share the

@@ -199,6 +199,33 @@ TEST(BandRunner, BandsCoverEveryRowOnce) {
     }
 }
 
+// A band is told which member draws it, and a member draws one band at a
+// time, so that scratch kept per member is never shared: here each member
+// writes its rows into a scratch row of its own and copies them out.
+TEST(BandRunner, AMemberDrawsOneBandAtATime) {
+  for (const auto& size : kSizes)
+    for (const int32_t threads : kThreadCounts) {
+      const BandRunner runner(threads, 1);
+      std::vector<std::vector<int32_t>> scratch(static_cast<size_t>(threads));
+      std::vector<std::atomic<int>> inside(static_cast<size_t>(threads));
+      std::vector<int32_t> rows(static_cast<size_t>(size[1]), -1);
+      for (int32_t run = 0; run < 5; ++run) {
+        runner.Run(size[0], size[1], 16, [&](Band b, int32_t member) {
+          ASSERT_GE(member, 0);
+          ASSERT_LT(member, threads);
+          const auto m = static_cast<size_t>(member);
+          ASSERT_EQ(1, ++inside[m]);
+          // Plain writes and reads: the sanitizer sees a member shared by two bands.
+          scratch[m].assign(static_cast<size_t>(b.Height()), run);
+          for (int32_t r = b.Top; r < b.Bottom; ++r)
+            rows[static_cast<size_t>(r)] = scratch[m][static_cast<size_t>(r - b.Top)];
+          --inside[m];
+        });
+        for (const int32_t r : rows) ASSERT_EQ(run, r) << size[0] << "x" << size[1] << ", " << threads;
+      }
+    }
+}
+
 // The second pass of a run starts on a band only once every band of the
 // first is done, run after run; each pass draws every row once.
 TEST(BandRunner, SecondPassSeesTheWholeFirstPass) {

@@ -242,10 +242,12 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
   if (NumFrames > 0 && model_.Frames.Count() == 0)
     throw Exception("The sprite model \"" + assetFolder_ + kModelFile +
                     "\" has no frames: the file is missing or holds no image, or its frames are still being rendered");
+  // The threads start, and take what they need of their own, untimed.
+  const BandRunner bands(Settings.Threads);
+  scene.PrepareFor(bands);
   // One counter read closes each frame; the last one is the end of the run.
   const int64_t t0 = counter_.Now();
   int64_t frameStart = t0;
-  const BandRunner bands(Settings.Threads);
   // The model's frames are handed over on this thread, never during a run,
   // so the scene's table of them holds for the whole run.
   if (NumFrames > 0) scene.UseSprites(model_);

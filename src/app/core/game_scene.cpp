@@ -33,8 +33,15 @@ void TileOver(int32_t W, int32_t H, const TBT& tile, Draw draw) {
 // frame its most bands wherever a fork-join costs under some 4 us.
 constexpr int64_t kPixelCost = 16;
 
-// Rows lit and coloured at a time in a frame's second pass.
+// Rows lit and coloured at a time in a band.
 constexpr int32_t kLightSliceRows = 16;
+
+// A bump offset is a signed byte: a pixel is lit from up to 128 rows above
+// it and 127 below.
+constexpr int32_t kLightRowsAbove = 128, kLightRowsBelow = 127;
+// Rows of a thread's own light drawn at a time: the unit in which it keeps
+// track of what it has drawn.
+constexpr int32_t kLightChunkRows = 16;
 
 // Three draws per sprite, in the order angle, x, y, taken as one batch.
 constexpr int32_t kSpriteDrawRanges[] = {255, 300, 200};
@@ -60,10 +67,35 @@ void LoadAsset(Asset& asset, const std::string& path) {
 
 GameScene::GameScene(int32_t W, int32_t H)
     : width_(W), height_(H), sprites_(kSceneSprites), draws_(sprites_.size() * 3) {
-  for (TBT* b : {&result_, &light_, &bump_, &colour_}) {
+  for (TBT* b : {&result_, &bump_, &colour_}) {
     b->SetSize(W, H);
     b->Fill(0);
   }
+  AddLights(1);
+}
+
+void GameScene::AddLights(size_t Count) {
+  while (lights_.size() < Count) {
+    auto& added = *lights_.emplace_back(std::make_unique<LightBuffer>());
+    added.light.SetSize(width_, height_);
+    added.light.Fill(0);
+    added.chunkFrames.assign(static_cast<size_t>((height_ + kLightChunkRows - 1) / kLightChunkRows), -1);
+  }
+}
+
+// A thread then draws, besides the light of its own rows, that of up to 255
+// rows around them, which another thread draws too. That costs less than
+// reading light another core has just written, a line at a time at random:
+// on the AMD EPYC virtual machine, bench/'s BM_GameScene on two threads ran
+// at 1764 frames a second against 1399 with one light shared (medians of 6
+// interleaved rounds). With more threads the rows drawn twice would outgrow
+// the frame; then the threads share one light.
+bool GameScene::DrawsOwnLight(int32_t Threads) const {
+  return int64_t{Threads - 1} * (kLightRowsAbove + kLightRowsBelow) <= height_;
+}
+
+void GameScene::PrepareFor(const BandRunner& Bands) {
+  AddLights(DrawsOwnLight(Bands.Threads()) ? static_cast<size_t>(Bands.Threads()) : 1);
 }
 
 void GameScene::Load(const std::string& AssetFolder) {
@@ -98,12 +130,30 @@ void GameScene::UseSprites(const TZRRotateModel& Model) {
 }
 
 void GameScene::DrawFrame(const BandRunner& Bands, int32_t Frame, int32_t Frames) {
+  PrepareFor(Bands);
   PlaceSprites();
+  ++framesDrawn_;
   const int32_t offset = static_cast<int32_t>(int64_t{Frame} * width_ / Frames);
-  // One parallel region: the lighting reads the light from other bands'
-  // rows, so it starts once every band is drawn.
+  if (DrawsOwnLight(Bands.Threads())) {
+    // A band reads no other band's rows but of its thread's own light: one
+    // pass, and no thread waits for another until the frame is done.
+    Bands.Run(width_, height_, kPixelCost, [&](Band rows, int32_t member) {
+      DrawOwnLight(member, rows, offset);
+      DrawBumpAndColour(rows);
+      LightBand(lights_[static_cast<size_t>(member)]->light, rows);
+    });
+    return;
+  }
+  // The threads share one light, so the lighting starts once every band has
+  // drawn its rows of it.
+  TBT& light = lights_.front()->light;
   Bands.Run(
-      width_, height_, [&](Band rows) { DrawLayers(rows, offset); }, [&](Band rows) { LightBand(rows); }, kPixelCost);
+      width_, height_,
+      [&](Band rows) {
+        DrawLight(light, rows, offset);
+        DrawBumpAndColour(rows);
+      },
+      [&](Band rows) { LightBand(light, rows); }, kPixelCost);
 }
 
 void GameScene::PlaceSprites() {
@@ -115,16 +165,32 @@ void GameScene::PlaceSprites() {
   }
 }
 
-void GameScene::DrawLayers(Band Rows, int32_t Offset) {
+void GameScene::DrawLight(TBT& Light, Band Rows, int32_t Offset) {
   const int32_t W = width_, H = height_, top = Rows.Top;
-  const PixelView light = BandOf(light_, Rows), bump = BandOf(bump_, Rows), colour = BandOf(colour_, Rows);
-  // Light: four additive light sprites, two of them moving.
+  const PixelView light = BandOf(Light, Rows);
+  // Four additive light sprites, two of them moving.
   light.Fill(0);
   TBTFX::AddImage(light, lightGreen_, Offset + 24, 24 - top, false);
   TBTFX::AddImage(light, lightRed_, W - Offset - lightRed_.Width - 24, H - lightRed_.Height - 24 - top, false);
   TBTFX::AddImage(light, lampDark_, -24, H - lamp_.Height + 7 - top, false);
   TBTFX::AddImage(light, lamp_, W - lamp_.Width + 32, -32 - top, false);
+}
 
+void GameScene::DrawOwnLight(int32_t Member, Band Rows, int32_t Offset) {
+  LightBuffer& own = *lights_[static_cast<size_t>(Member)];
+  const int32_t end = std::min(Rows.Bottom + kLightRowsBelow, height_);
+  for (int32_t chunk = std::max(Rows.Top - kLightRowsAbove, 0) / kLightChunkRows; chunk * kLightChunkRows < end;
+       ++chunk) {
+    int64_t& holds = own.chunkFrames[static_cast<size_t>(chunk)];
+    if (holds == framesDrawn_) continue;
+    DrawLight(own.light, {chunk * kLightChunkRows, std::min((chunk + 1) * kLightChunkRows, height_)}, Offset);
+    holds = framesDrawn_;
+  }
+}
+
+void GameScene::DrawBumpAndColour(Band Rows) {
+  const int32_t W = width_, H = height_, top = Rows.Top;
+  const PixelView bump = BandOf(bump_, Rows), colour = BandOf(colour_, Rows);
   // Bump: the brick wall's offsets, then the objects'.
   const TBT& brickBump = brick_.BumpMap();
   bump.Fill(0);
@@ -150,13 +216,13 @@ void GameScene::DrawLayers(Band Rows, int32_t Offset) {
   }
 }
 
-void GameScene::LightBand(Band Rows) {
+void GameScene::LightBand(const TBT& Light, Band Rows) {
   // Both steps go slice by slice, so that the lit rows are still in the
   // cache when the colours are added to them (faster than two whole passes
   // on one thread: bench/, BM_GameScene).
   for (int32_t top = Rows.Top; top < Rows.Bottom; top += kLightSliceRows) {
     const Band slice{top, std::min(top + kLightSliceRows, Rows.Bottom)};
-    TBTFX::ApplyBumpLightRows(result_, bump_, light_, slice);
+    TBTFX::ApplyBumpLightRows(result_, bump_, Light, slice);
     TBTFX::AddImageSaturated(BandOf(result_, slice), colour_, 0, -slice.Top);
   }
 }

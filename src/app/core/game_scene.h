@@ -1,12 +1,13 @@
 // The game scene of Test 4: a tiled, bump-mapped brick wall with four
 // objects, lit by four light sprites, with rotated sprites of the model on
-// top. Each frame is drawn in two passes over horizontal bands, in one
-// parallel region: the layers (light, bump offsets, colours) first, then the
-// lighting, which reads the other bands' rows.
+// top. Each frame is drawn over horizontal bands in one parallel region:
+// a band's layers (light, bump offsets, colours), then its lighting, which
+// reads the light up to 128 rows around the band.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class GameScene {
   // both) into Result(), on the runner's bands. The sprites are placed from
   // the random generator.
   void DrawFrame(const BandRunner& Bands, int32_t Frame, int32_t Frames);
+  // Sizes what the runner's threads need of their own (a light buffer
+  // each, see DrawsOwnLight), so that the first timed frame does not.
+  // DrawFrame does it when it has not been done.
+  void PrepareFor(const BandRunner& Bands);
 
   const TBT& Result() const { return result_; }
 
@@ -56,15 +61,30 @@ class GameScene {
   // Takes the frame's sprites from the generator, all on this thread before
   // any band is drawn, so that every thread count sees the same scene.
   void PlaceSprites();
-  // Draws the band's rows of the light, bump and colour buffers, every
-  // image placed on the band by its top row; Offset moves two of the lights.
-  void DrawLayers(Band Rows, int32_t Offset);
+  // A light buffer, and the frame whose light each chunk of its rows holds
+  // (a thread that draws its own light draws only the rows it reads).
+  struct LightBuffer {
+    TBT light;
+    std::vector<int64_t> chunkFrames;
+  };
+  // Whether each thread draws the light it reads into a buffer of its own.
+  bool DrawsOwnLight(int32_t Threads) const;
+  // Adds light buffers until there are Count.
+  void AddLights(size_t Count);
+  // Draws the band's rows of the light, every image placed on the band by
+  // its top row; Offset moves two of the lights.
+  void DrawLight(TBT& Light, Band Rows, int32_t Offset);
+  // Draws the rows of Member's own light that the band's lighting reads
+  // and that do not yet hold this frame's light.
+  void DrawOwnLight(int32_t Member, Band Rows, int32_t Offset);
+  // Draws the band's rows of the bump and colour buffers.
+  void DrawBumpAndColour(Band Rows);
   // Lights the band's rows of the result through the bump offsets and adds
   // the colours on top.
-  void LightBand(Band Rows);
+  void LightBand(const TBT& Light, Band Rows);
 
   int32_t width_, height_;
-  TBT result_, light_, bump_, colour_;
+  TBT result_, bump_, colour_;
   TBT lightGreen_, lamp_, lightRed_, lampDark_;
   TZRTexture brick_, hose_, panel_;
   std::vector<SceneObject> objects_;
@@ -73,6 +93,12 @@ class GameScene {
   std::array<const TZRTexture*, 255> frameForDraw_{};
   std::vector<Sprite> sprites_;
   std::vector<int32_t> draws_;  // three per sprite: angle, x, y
+  // Counts the frames drawn, so that a light can tell which of its chunks
+  // hold this frame's light.
+  int64_t framesDrawn_ = 0;
+  // One per thread when each draws its own, else only the first, which all
+  // threads draw and read.
+  std::vector<std::unique_ptr<LightBuffer>> lights_;
 };
 
 }  // namespace tbt
