@@ -19,14 +19,17 @@
 namespace tbt {
 namespace {
 
-// More bands than threads, so that a thread that finishes early takes
-// another band instead of waiting: the game scene's sprites crowd its top
-// rows. But not many more: each band clips and draws its own piece of every
-// sprite that reaches it, so every band adds set-up to the frame. With
-// bench/'s BM_GameScene on two threads, 8 bands per thread beat 16 in each
-// of twelve interleaved rounds, half of them in the other order (by 0-35 %,
-// mostly 3-9 %), and 4 were no better than 8.
-constexpr int32_t kBandsPerThread = 8;
+// Many more bands than threads, so that the threads finish close together
+// (the game scene's sprites crowd its top rows), but taken in few pieces: a
+// thread takes half of what is left of a run at a time, at least one band.
+// Every piece clips and draws its own part of every sprite that reaches it,
+// so the first, large pieces keep that set-up low, and the last, single
+// bands even out the ends. With bench/'s BM_GameScene on two threads, 8
+// bands per thread taken one at a time left the first thread to finish
+// waiting some 70 us a frame for the other; halves of 16 or 32 bands per
+// thread ran 10-13 % faster (medians of 60 rounds interleaved in one process,
+// AMD EPYC virtual machine).
+constexpr int32_t kBandsPerThread = 32;
 
 // A band is split off only when its work is this many times the fork-join
 // cost of empty bands. A split of real bands costs more: on the AMD EPYC
@@ -68,20 +71,22 @@ int64_t MeasureForkJoinNanoseconds(ThreadTeam& team) {
 
 // Two ends of a run of bands packed in one word, so that the thread that
 // owns the run takes bands from its front and a thread that has run out
-// takes them from the end nearer its own run, one compare-and-swap each.
+// takes them from the end nearer its own run, one compare-and-swap a piece.
 // A cache line of its own, so that taking from one run does not take the
 // line of another's from its owner.
 class alignas(64) BandQueue {
  public:
   void Reset(int32_t First, int32_t End) { ends_.store(Pack(First, End), std::memory_order_relaxed); }
-  // Takes the band at the front (or the back): false when none is left.
-  bool Take(bool Back, int32_t& Band) {
+  // Takes half of the bands left (at least one) from the front, or the
+  // back, as First and Count: false when none is left.
+  bool Take(bool Back, int32_t& First, int32_t& Count) {
     uint64_t ends = ends_.load(std::memory_order_relaxed);
     for (;;) {
       const auto front = static_cast<int32_t>(ends >> 32), end = static_cast<int32_t>(ends & 0xFFFFFFFFu);
       if (front >= end) return false;
-      Band = Back ? end - 1 : front;
-      const uint64_t taken = Back ? Pack(front, end - 1) : Pack(front + 1, end);
+      Count = std::max(1, (end - front) / 2);
+      First = Back ? end - Count : front;
+      const uint64_t taken = Back ? Pack(front, end - Count) : Pack(front + Count, end);
       if (ends_.compare_exchange_weak(ends, taken, std::memory_order_relaxed)) return true;
     }
   }
@@ -199,10 +204,10 @@ void BandRunner::RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
     for (size_t p = 0; p < Passes.size(); ++p) {
       int32_t ran = 0;
       const auto drain = [&](int32_t owner, bool back) {
-        for (int32_t i; queue(p, owner).Take(back, i); ++ran) {
+        for (int32_t first, count; queue(p, owner).Take(back, first, count); ran += count) {
           try {
-            (*Passes[p])({static_cast<int32_t>(int64_t{Height} * i / bands),
-                          static_cast<int32_t>(int64_t{Height} * (i + 1) / bands)},
+            (*Passes[p])({static_cast<int32_t>(int64_t{Height} * first / bands),
+                          static_cast<int32_t>(int64_t{Height} * (first + count) / bands)},
                          member);
           } catch (...) {
             const std::lock_guard<std::mutex> hold(shared.failureLock);

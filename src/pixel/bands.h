@@ -57,10 +57,11 @@ class BandRunner {
   // and kept from 2^13 to 2^19 pixels whatever a busy machine measures.
   static int64_t BandSplitPixels(int32_t Threads);
 
-  // Splits rows 0..Height - 1 of a Width x Height area into bands and calls
-  // Draw once per band, on up to Threads() threads, returning when all are
-  // done. Every band runs even when one throws; the first exception a band
-  // throws is rethrown here. One caller at a time, and not from a band.
+  // Cuts rows 0..Height - 1 of a Width x Height area into BandCount bands
+  // and calls Draw on pieces of one or more neighbouring bands, each row in
+  // one piece, on up to Threads() threads, returning when all are done.
+  // Every piece runs even when one throws; the first exception a piece
+  // throws is rethrown here. One caller at a time, and not from a piece.
   void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const;
   // The same for work of PixelCost blends per pixel (the threshold's unit),
   // so that heavier work is split into more bands, with each band told
@@ -76,7 +77,8 @@ class BandRunner {
   // Run over Dest's rows, handing each band as a view with its Top row.
   void Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) const;
 
-  // The bands Run uses for an area of this size and work per pixel.
+  // The bands Run cuts an area of this size and work per pixel into: the
+  // most pieces it draws.
   int32_t BandCount(int32_t Width, int32_t Height, int64_t PixelCost = 1) const;
 
  private:

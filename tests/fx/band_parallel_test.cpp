@@ -179,23 +179,29 @@ TEST_P(BandParallel, ViewsWithWiderRowsAreDrawnOnlyInside) {
   expectOnlyInsideChanged("Clear");
 }
 
-TEST(BandRunner, BandsCoverEveryRowOnce) {
+// Pieces of whole bands, at most BandCount of them, cover every row once.
+TEST(BandRunner, PiecesOfBandsCoverEveryRowOnce) {
   for (const auto& size : kSizes)
     for (const int32_t threads : kThreadCounts) {
+      SCOPED_TRACE(::testing::Message() << size[0] << "x" << size[1] << " on " << threads << " threads");
       const BandRunner runner(threads, 1);
-      std::vector<std::atomic<int>> visits(static_cast<size_t>(size[1]));
-      std::atomic<int> bands = 0;
-      runner.Run(size[0], size[1], [&](Band b) {
-        ASSERT_LT(b.Top, b.Bottom);
-        ++bands;
-        for (int32_t r = b.Top; r < b.Bottom; ++r) ++visits[static_cast<size_t>(r)];
-      });
-      for (const auto& v : visits) EXPECT_EQ(1, v.load()) << size[0] << "x" << size[1] << ", " << threads;
-      EXPECT_EQ(runner.BandCount(size[0], size[1]), bands.load());
+      const int32_t bands = runner.BandCount(size[0], size[1]);
       // One band per row once the rows run short.
       if (threads > 1 && size[1] <= threads * 4) {
-        EXPECT_EQ(size[1], bands.load());
+        EXPECT_EQ(size[1], bands);
       }
+      std::vector<bool> bandEdge(static_cast<size_t>(size[1]) + 1);
+      for (int32_t i = 0; i <= bands; ++i) bandEdge[static_cast<size_t>(int64_t{size[1]} * i / bands)] = true;
+      std::vector<std::atomic<int>> visits(static_cast<size_t>(size[1]));
+      std::atomic<int> pieces = 0;
+      runner.Run(size[0], size[1], [&](Band b) {
+        ASSERT_LT(b.Top, b.Bottom);
+        EXPECT_TRUE(bandEdge[static_cast<size_t>(b.Top)] && bandEdge[static_cast<size_t>(b.Bottom)]);
+        ++pieces;
+        for (int32_t r = b.Top; r < b.Bottom; ++r) ++visits[static_cast<size_t>(r)];
+      });
+      for (const auto& v : visits) EXPECT_EQ(1, v.load());
+      EXPECT_GE(bands, pieces.load());
     }
 }
 
