@@ -64,9 +64,9 @@ class BandRunner {
   // throws is rethrown here. One caller at a time, and not from a piece.
   void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const;
   // The same for work of PixelCost blends per pixel (the threshold's unit),
-  // so that heavier work is split into more bands, with each band told
+  // so that heavier work is split into more bands, with each piece told
   // which member of the team draws it, 0 to Threads() - 1: a member draws
-  // one band at a time, so it may keep scratch of its own.
+  // one piece at a time, so it may keep scratch of its own.
   void Run(int32_t Width, int32_t Height, int64_t PixelCost,
            const std::function<void(Band, int32_t Member)>& Draw) const;
   // The same with two passes in one parallel region: Then runs on a band
