@@ -25,5 +25,5 @@ if [ "$which" != asan ]; then
   cmake --preset tsan >/dev/null
   # The cases labelled "threads" (tests/CMakeLists.txt), and the programs that hold them.
   cmake --build --preset tsan --target threads_tests
-  ctest --preset tsan -L threads
+  ctest --preset tsan -L threads --parallel 2
 fi

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# The suite on 64-bit ARM, from x86-64: cross-builds the arm64 preset with
-# Debian's g++-aarch64-linux-gnu against a private sysroot of Debian's arm64
-# libraries (scripts/arm64-sysroot.sh; nothing arm64 is installed on the
-# machine), runs the whole suite under qemu-aarch64 with a NEON processor
-# (cortex-a72) and with SVE at 256 and 512 bits, and checks on each that
-# tbtbench's game-scene work checksum and its exported frame are the bytes the
-# x86-64 build gives.
-# Under SVE two kinds of case are left out, as the NEON run covers them:
-# the tests that run the whole benchmark program or a whole run (the
-# command-line test, RunAll, the interrupt tests, a scene over missing
-# assets), which test the program's logic and under SVE emulation take over
-# 20 minutes of the machine between them; and the differential cases of the
-# NEON and portable targets (/neon, /emu128), which run the same code on
+# The cases whose outcome can depend on the processor, on 64-bit ARM, from
+# x86-64: cross-builds the arm64 preset's test programs labelled "processor"
+# (the platform, the kernels, the effects, textures, report, threads and the
+# game scene; tests/CMakeLists.txt) and tbtbench with Debian's
+# g++-aarch64-linux-gnu against a private sysroot of Debian's arm64 libraries
+# (scripts/arm64-sysroot.sh; nothing arm64 is installed on the machine), runs
+# them under qemu-aarch64 with a NEON processor (cortex-a72) and with SVE at
+# 256 and 512 bits, and checks on each that tbtbench's game-scene work
+# checksum and its exported frame are the bytes the x86-64 build gives.
+# The application's own logic above the game scene (options, formats,
+# comparisons, history, report, charts, packages) is the same C++ on every
+# processor and is tested on x86-64, natively and under the sanitizers.
+# The cases that time a whole run (RunAll, a subset, a scene over missing
+# assets) test the table and progress lines the program's logic makes, the
+# same on every processor, and take minutes under emulation: x86-64 runs them.
+# Under SVE two more kinds of case are left out, as the NEON run covers them:
+# Ctrl-C of the whole program while it works, and the differential cases of
+# the NEON and portable targets (/neon, /emu128), which run the same code on
 # every ARM processor. The SVE targets' cases, every test that dispatches to
 # the best target, and the game scene's bytes against x86-64 run on each.
 # Extra arguments go to every ctest run (e.g. -R Differential).
@@ -20,7 +25,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/arm64-sysroot.sh
 cmake --preset arm64 >/dev/null
-cmake --build --preset arm64
+cmake --build --preset arm64 --target processor_tests tbtbench
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target tbtbench assets
 
@@ -34,15 +39,16 @@ build/ci/bin/tbtbench --seed 1 --export "$work/x86-64.bmp" 2>/dev/null
 [ -s "$work/x86-64.txt" ] || { echo "no work checksum from the x86-64 build" >&2; exit 1; }
 
 arm=(qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/bin/tbtbench)
-covered_by_neon='tbtbench_cli_test|CommandLineInterrupt|BenchCore\.RunAll|BenchCore\.ASubsetRuns|GameScene\.AMissingAsset|/(neon|emu128)$'
+whole_runs='BenchCore\.RunAll|BenchCore\.ASubsetRuns|GameScene\.AMissingAsset'
+covered_by_neon='CommandLineInterrupt|/(neon|emu128)$'
 for cpu in cortex-a72 max,sve256=on max,sve512=on; do
   export QEMU_CPU="$cpu"
   name="${cpu//[,=]/-}"
   echo "== qemu-aarch64 -cpu $cpu" >&2
   start=$SECONDS
-  skip=()
-  [ "$cpu" = cortex-a72 ] || skip=(-E "$covered_by_neon")
-  ctest --preset arm64 --parallel 2 "${skip[@]}" "$@"
+  skip="$whole_runs"
+  [ "$cpu" = cortex-a72 ] || skip+="|$covered_by_neon"
+  ctest --preset arm64 --parallel 2 -L processor -E "$skip" "$@"
   game_checksums "${arm[@]}" > "$work/$name.txt"
   "${arm[@]}" --seed 1 --export "$work/$name.bmp" 2>/dev/null
   diff -u "$work/x86-64.txt" "$work/$name.txt"
