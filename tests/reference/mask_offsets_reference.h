@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,9 +13,23 @@ namespace tbt::reference {
 
 // Offset byte v (signed) faded by coverage k: Trunc(v * m), m = k / 255 as a
 // double, the product taken exactly (extended precision).
-inline uint8_t FadedOffset(uint8_t v, uint8_t k) {
+inline uint8_t FadedOffsetFormula(uint8_t v, uint8_t k) {
   const double m = k / 255.0;
   return static_cast<uint8_t>(Trunc(Extended(static_cast<int8_t>(v)) * m));
+}
+
+// The formula over all 65536 (k, v) pairs, computed once: where extended
+// precision is emulated (aarch64) each product is a multiple-precision one,
+// and the exhaustive tests ask for millions of them.
+inline uint8_t FadedOffset(uint8_t v, uint8_t k) {
+  static const std::array<std::array<uint8_t, 256>, 256> faded = [] {
+    std::array<std::array<uint8_t, 256>, 256> table{};
+    for (int i = 0; i < 256; ++i)
+      for (int j = 0; j < 256; ++j)
+        table[i][j] = FadedOffsetFormula(static_cast<uint8_t>(j), static_cast<uint8_t>(i));
+    return table;
+  }();
+  return faded[k][v];
 }
 
 // Offsets pixel g under heights alpha f: where either alpha is 0 all four
