@@ -17,12 +17,8 @@
 # Under SVE two more kinds of case are left out, as the NEON run covers them:
 # Ctrl-C of the whole program while it works, and the differential cases of
 # the NEON and portable targets (/neon, /emu128), which run the same code on
-# every ARM processor. The exhaustive sweeps of every value and alpha check
-# each lane's arithmetic, which is the same at every vector length: they run
-# on SVE at 256 bits, and at 512 bits the random differential cases cover
-# what the length changes (row tails, clipping). The SVE targets' other
-# cases, every test that dispatches to the best target, and the game scene's
-# bytes against x86-64 run on each.
+# every ARM processor. The SVE targets' cases, every test that dispatches to
+# the best target, and the game scene's bytes against x86-64 run on each.
 # Extra arguments go to every ctest run (e.g. -R Differential).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +41,6 @@ build/ci/bin/tbtbench --seed 1 --export "$work/x86-64.bmp" 2>/dev/null
 arm=(qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/bin/tbtbench)
 whole_runs='BenchCore\.RunAll|BenchCore\.ASubsetRuns|GameScene\.AMissingAsset'
 covered_by_neon='CommandLineInterrupt|/(neon|emu128)$'
-lane_sweeps='Exhaustive|EveryOffsetUnderEveryPairOfAlphas|EveryColourFrom24Bits'
 for cpu in cortex-a72 max,sve256=on max,sve512=on; do
   export QEMU_CPU="$cpu"
   name="${cpu//[,=]/-}"
@@ -53,7 +48,6 @@ for cpu in cortex-a72 max,sve256=on max,sve512=on; do
   start=$SECONDS
   skip="$whole_runs"
   [ "$cpu" = cortex-a72 ] || skip+="|$covered_by_neon"
-  [ "$cpu" != max,sve512=on ] || skip+="|$lane_sweeps"
   ctest --preset arm64 --parallel 2 -L processor -E "$skip" "$@"
   game_checksums "${arm[@]}" > "$work/$name.txt"
   "${arm[@]}" --seed 1 --export "$work/$name.bmp" 2>/dev/null
