@@ -24,9 +24,11 @@ inline uint8_t FadedOffsetFormula(uint8_t v, uint8_t k) {
 inline uint8_t FadedOffset(uint8_t v, uint8_t k) {
   static const std::array<std::array<uint8_t, 256>, 256> faded = [] {
     std::array<std::array<uint8_t, 256>, 256> table{};
-    for (int i = 0; i < 256; ++i)
-      for (int j = 0; j < 256; ++j)
-        table[i][j] = FadedOffsetFormula(static_cast<uint8_t>(j), static_cast<uint8_t>(i));
+    for (int k = 0; k < 256; ++k) {
+      for (int v = 0; v < 256; ++v) {
+        table[k][v] = FadedOffsetFormula(static_cast<uint8_t>(v), static_cast<uint8_t>(k));
+      }
+    }
     return table;
   }();
   return faded[k][v];
