@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/chart/bar_chart.h"
-#include "app/cli/chart_file.h"
-#include "app/cli/result_json.h"
-#include "app/cli/results_output.h"
+#include "app/formats/chart_file.h"
+#include "app/formats/result_formats.h"
+#include "app/formats/result_json.h"
 #include "fuzz_input.h"
 #include "platform/errors.h"
 
@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ComparisonSet itself{{{"fuzz.json", "", ""}, {"cross", "", ""}, {"now", "", ""}},
                              {Compare(results, results, "fuzz.json"), Compare(results, results, "fuzz.json", true)},
                              5.0};
-  for (const ResultFormat format : {ResultFormat::Table, ResultFormat::Json, ResultFormat::Csv, ResultFormat::Markdown})
-    FormatResults(results, &itself, format, true);
+  for (const ResultFormat& format : kResultFormats) format.Write(results, &itself, true);
   const BarChart chart = ChartOfResults({{"before", &results}, {"now", &results}});
   for (const ChartScale scale : {ChartScale::Linear, ChartScale::Log}) LayOutChart(chart, scale);
   const std::string json = ResultsToJson(results);

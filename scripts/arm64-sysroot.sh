@@ -33,7 +33,6 @@ sysroot="$(realpath -m "${1:-build/arm64-sysroot}")"
 packages=(
   libhwy-dev libhwy1
   zlib1g-dev zlib1g
-  libtbb-dev libtbb12 libtbbmalloc2 libtbbbind-2-5
   libpng-dev libpng16-16
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev libvalijson-dev

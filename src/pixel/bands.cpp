@@ -162,8 +162,8 @@ void BandRunner::Run(int32_t Width, int32_t Height, int64_t PixelCost, const Pas
   RunPasses(Width, Height, PixelCost, passes);
 }
 
-void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Band)>& First,
-                     const std::function<void(Band)>& Then, int64_t PixelCost) const {
+void BandRunner::Run(int32_t Width, int32_t Height, int64_t PixelCost, const std::function<void(Band)>& First,
+                     const std::function<void(Band)>& Then) const {
   const Pass first = [&](Band rows, int32_t) { First(rows); }, then = [&](Band rows, int32_t) { Then(rows); };
   const Pass* passes[] = {&first, &then};
   RunPasses(Width, Height, PixelCost, passes);

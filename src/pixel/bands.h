@@ -72,8 +72,8 @@ class BandRunner {
   // The same with two passes in one parallel region: Then runs on a band
   // once every band of First is done, so it may read First's other bands.
   // A thread takes the bands of Then near those it drew in First.
-  void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& First, const std::function<void(Band)>& Then,
-           int64_t PixelCost = 1) const;
+  void Run(int32_t Width, int32_t Height, int64_t PixelCost, const std::function<void(Band)>& First,
+           const std::function<void(Band)>& Then) const;
   // Run over Dest's rows, handing each band as a view with its Top row.
   void Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) const;
 

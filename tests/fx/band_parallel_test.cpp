@@ -242,7 +242,7 @@ TEST(BandRunner, SecondPassSeesTheWholeFirstPass) {
         std::vector<int> first(static_cast<size_t>(size[1])), then(static_cast<size_t>(size[1]));
         std::atomic<int32_t> firstRows = 0;
         runner.Run(
-            size[0], size[1],
+            size[0], size[1], 1,
             [&](Band b) {
               for (int32_t r = b.Top; r < b.Bottom; ++r) ++first[static_cast<size_t>(r)];
               firstRows += b.Height();

@@ -67,12 +67,12 @@ amd64 zlib1g-dev 1:1.2.13.dfsg-1"
 run_case "the newest version served for both architectures is chosen" 0 "$lagging" \
   "zlib1g-dev=1:1.2.13.dfsg-1" "upgrade zlib1g-dev 1:1.2.13.dfsg-0 1:1.2.13.dfsg-1"
 
-nothing_common="installed libtbb-dev 2021.8.0-2
-arm64 libtbb-dev 2021.8.0-3
-amd64 libtbb-dev 2021.8.0-4"
+nothing_common="installed libhwy-dev 1.0.3-2
+arm64 libhwy-dev 1.0.3-3
+amd64 libhwy-dev 1.0.3-4"
 run_case "no version served for both names the package, the versions and the remedy" 1 "$nothing_common" \
-  "arm64-sysroot: cannot get libtbb-dev 2021.8.0-2 for arm64 (the version installed for amd64)." \
-  "  The archive serves it for arm64 at: 2021.8.0-3" "  and for amd64 at: 2021.8.0-4"
+  "arm64-sysroot: cannot get libhwy-dev 1.0.3-2 for arm64 (the version installed for amd64)." \
+  "  The archive serves it for arm64 at: 1.0.3-3" "  and for amd64 at: 1.0.3-4"
 
 not_installed="installed libcairo2-dev"
 run_case "a package missing on amd64 points to install-deps" 1 "$not_installed" \

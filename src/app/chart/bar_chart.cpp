@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/core/number_text.h"
+#include "app/core/work_checksum.h"
 
 namespace tbt {
 namespace {
@@ -57,10 +58,10 @@ ChartAxis AxisFor(const BarChart& chart, ChartScale scale) {
   return scale == ChartScale::Log ? LogAxis(shortest, longest) : LinearAxis(longest);
 }
 
-// A row without pixels per draw (the game scene, drawn in many layers) has
-// no fill rate to set beside the others: the tables leave it blank, and the
+// A row without a fill rate (the game scene, drawn in many layers) has
+// nothing to set beside the others: the tables leave it blank, and the
 // chart leaves it out.
-bool HasFillRate(const RowResult& row) { return row.Pixels > 0; }
+bool HasFillRate(const RowResult& row) { return row.PixelsPerSecond().has_value(); }
 
 }  // namespace
 
@@ -76,9 +77,8 @@ uint32_t SeriesColour(const std::string& Key, size_t Shade) {
   if (fixed != std::end(kFixed)) {
     hue = fixed->second;
   } else {
-    uint64_t hash = 14695981039346656037u;  // FNV-1a: stable from run to run, unlike std::hash
-    for (const unsigned char c : Key) hash = (hash ^ c) * 1099511628211u;
-    hue = hash % std::size(kPalette);
+    // FNV-1a: stable from run to run, unlike std::hash.
+    hue = Fnv1a64({reinterpret_cast<const uint8_t*>(Key.data()), Key.size()}) % std::size(kPalette);
   }
   // Each shade moves 38% of the remaining way to white.
   const double keep = std::pow(0.62, static_cast<double>(Shade));

@@ -1,14 +1,13 @@
 #include "app/chart/chart_axis.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "app/core/number_text.h"
+
 namespace tbt {
 namespace {
-
-constexpr std::array<const char*, 7> kUnits = {"pix/s", "Kpix/s", "Mpix/s", "Gpix/s", "Tpix/s", "Ppix/s", "Epix/s"};
 
 // The axis ends this much past its longest bar, so that the bar's end shows
 // without a stretch of empty axis behind it.
@@ -24,18 +23,6 @@ double Drawable(double rate) { return std::isfinite(rate) && rate > kSmallestRat
 // The longest bar's rate; with nothing to show, an axis of one pixel per
 // second.
 double LongestDrawable(double rate) { return std::isfinite(rate) && rate > 0 ? Drawable(rate) : 1; }
-
-struct Unit {
-  const char* Name;
-  double Size;  // pixels per second in one unit
-};
-
-// The largest unit in which Rate is at least 1.
-Unit UnitOf(double Rate) {
-  size_t i = 0;
-  while (i + 1 < kUnits.size() && Rate >= std::ldexp(1.0, 10 * static_cast<int>(i + 1))) ++i;
-  return {kUnits[i], std::ldexp(1.0, 10 * static_cast<int>(i))};
-}
 
 std::string Fixed(double value, int decimals) {
   char text[64];
@@ -56,16 +43,14 @@ std::string PowerLabel(int m, int k) {
 
 double ChartAxis::Position(double Rate) const {
   double at = 0;
-  if (Scale == ChartScale::Linear)
-    at = (Rate - Start) / (End - Start);
-  else if (Rate > 0)
-    at = std::log(Rate / Start) / std::log(End / Start);
+  if (Scale == ChartScale::Linear) at = (Rate - Start) / (End - Start);
+  else if (Rate > 0) at = std::log(Rate / Start) / std::log(End / Start);
   return std::clamp(at, 0.0, 1.0);
 }
 
 ChartAxis LinearAxis(double Longest) {
   Longest = LongestDrawable(Longest);
-  const Unit unit = UnitOf(Longest);
+  const RateUnit unit = RateUnitOf(Longest);
   ChartAxis axis;
   axis.Unit = unit.Name;
   axis.End = Longest * kLinearOverhang;
@@ -90,7 +75,7 @@ ChartAxis LogAxis(double Shortest, double Longest) {
   Longest = LongestDrawable(Longest);
   if (!(Shortest > 0) || Shortest > Longest) Shortest = Longest;
   Shortest = Drawable(Shortest);
-  const Unit unit = UnitOf(Longest);
+  const RateUnit unit = RateUnitOf(Longest);
   ChartAxis axis;
   axis.Scale = ChartScale::Log;
   axis.Unit = unit.Name;
@@ -106,13 +91,14 @@ ChartAxis LogAxis(double Shortest, double Longest) {
   for (int k = low; k <= high; k += stride)
     for (const int m : {1, 2, 5}) {
       const double value = m * std::pow(10.0, k);
-      if ((m == 1 || between) && value <= end * (1 + 1e-12)) axis.Ticks.push_back({value * unit.Size, PowerLabel(m, k)});
+      if ((m == 1 || between) && value <= end * (1 + 1e-12))
+        axis.Ticks.push_back({value * unit.Size, PowerLabel(m, k)});
     }
   return axis;
 }
 
 std::string ShortRateText(double Rate) {
-  const Unit unit = UnitOf(Rate);
+  const RateUnit unit = RateUnitOf(Rate);
   const double value = Rate / unit.Size;
   // Three significant digits: 1.23, 12.3, 123, 1023.
   const int decimals = value >= 99.95 ? 0 : value >= 9.995 ? 1 : 2;

@@ -1,27 +1,24 @@
 #include "app/cli/bench_command.h"
 
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <vector>
 
-#include "app/cli/chart_file.h"
-#include "app/cli/compare.h"
 #include "app/cli/progress_line.h"
-#include "app/cli/result_json.h"
-#include "app/cli/results_output.h"
+#include "app/cli/result_outputs.h"
 #include "app/cli/run_context.h"
 #include "app/cli/run_plan.h"
-#include "app/cli/standard_output.h"
-#include "app/cli/trust_warnings.h"
 #include "app/core/number_text.h"
 #include "app/core/printable_text.h"
+#include "app/core/run_label.h"
+#include "app/formats/result_json.h"
+#include "app/results/compare.h"
+#include "app/results/trust_warnings.h"
 #include "pixel/simd_target.h"
 #include "platform/file_io.h"
 #include "platform/interruption.h"
 #include "platform/machine_facts.h"
-#include "platform/memory_stream.h"
 
 namespace tbt {
 namespace {
@@ -74,8 +71,8 @@ class PlanProgress final : public RunObserver {
     // Named once, in the first round (the rounds interleave the sets).
     if (run == firstRun_ && (target != target_ || threads != threads_)) {
       line_.Clear();
-      std::cerr << (target == kPlainCppRows ? "Baseline: " : "Instruction set: ") << target
-                << (threads != 1 ? ", " + std::to_string(threads) + " threads" : "") << std::endl;
+      std::cerr << (target == kPlainCppRows ? "Baseline: " : "Instruction set: ") << RunLabel(target, threads)
+                << std::endl;
     }
     target_ = target, threads_ = threads, run_ = run, runs_ = runs;
   }
@@ -117,7 +114,7 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
       {RowSets(o.Isa, o.Tests), o.Repeat, seed, o.Threads},
       [&](const std::string& set, int32_t threads) {
         core.RunAll(SettingsOfRun(o, set, threads), &planProgress);
-        return SingleRun{core.Results(), core.Memo().Lines()};
+        return SingleRun{core.Results(), {core.CpuName(), core.TotalSeconds()}};
       },
       [&](const std::string& set, int32_t threads, int32_t run, int32_t runs) {
         sampleClock();
@@ -136,14 +133,6 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
   return results;
 }
 
-void SaveText(const std::string& path, const std::string& text) {
-  MemoryStream file;
-  file.Write(text.data(), static_cast<int64_t>(text.size()));
-  file.SaveToFile(path);
-}
-
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
 // Every compared result against the first, the baseline, and this result
 // last; the warnings about what makes them differ, and the rows without
 // their like, join the result's warnings.
@@ -155,7 +144,7 @@ ComparisonSet CompareAll(const ResultSet& results, const std::string& resultsNam
   const auto label = [](const std::string& name, const ResultSet& r) {
     return ResultLabel{name, r.Context.Processor, r.Context.Date};
   };
-  for (size_t i = 0; i < compared.size(); ++i) set.Results.push_back(label(FileName(o.Compare[i]), compared[i]));
+  for (size_t i = 0; i < compared.size(); ++i) set.Results.push_back(label(ResultFileName(o.Compare[i]), compared[i]));
   set.Results.push_back(label(resultsName, results));
   const auto add = [&](const ResultSet& now, const std::string& nowName) {
     set.Pairs.push_back(Compare(now, compared.front(), o.Compare.front(), o.CrossMatch));
@@ -179,7 +168,7 @@ int GateStatus(const Comparison& gated, double percent, const std::string& basel
   for (const RowComparison& row : slower)
     std::cerr << "Slower than " << baseline << " by more than " << percent
               << "% in every repeat: " << RunLabel(row.Target, row.Threads) << ", " << row.Test << ", " << row.Routine
-              << " (" << FormatNum(100 * (1 / *row.Ratio - 1), 1) << "% more time)" << std::endl;
+              << " (" << PercentText(1 / *row.Ratio - 1) << " more time)" << std::endl;
   size_t unjudged = 0;
   for (const RowComparison& row : gated.Rows) unjudged += Judge(row, percent) == GateVerdict::NotCompared;
   if (unjudged > 0)
@@ -193,13 +182,12 @@ int GateStatus(const Comparison& gated, double percent, const std::string& basel
 
 }  // namespace
 
-int RunBenchCommand(const CliOptions& o, Counter& Clock, const ResultRecorder& Record) {
+int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   // Where the results go, and the saved results they are compared with, are
   // checked before anything is measured, so that a long run does not end in
   // a refusal.
-  for (const std::string* file : {&o.Output, &o.Chart, &o.ExportFile})
-    if (!file->empty()) CheckWritable(*file);
-  for (const ResultFile& file : o.Files) CheckWritable(file.Path);
+  if (!o.ExportFile.empty()) CheckWritable(o.ExportFile);
+  const ResultOutputs outputs = o.ExportFile.empty() ? PlanOutputs(o) : ResultOutputs();
   std::vector<ResultSet> compared;
   for (const std::string& file : o.Compare) compared.push_back(ReadResultsFile(file));
   ProgressLine progress(std::cerr, StderrProgressStyle(o.Progress));
@@ -222,43 +210,10 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock, const ResultRecorder& R
     results = Measure(o, core, *bench.Seed, progress);
   }
 
-  const std::string resultsName = o.Input.empty() ? "this run" : FileName(o.Input);
+  const std::string resultsName = o.Input.empty() ? "this run" : ResultFileName(o.Input);
   std::optional<ComparisonSet> comparison;
   if (!compared.empty()) comparison = CompareAll(results, resultsName, compared, o, results.Warnings);
-  // The chart is drawn before anything is written, so that a chart that
-  // fails leaves every output as it was.
-  std::optional<ChartFile> chart;
-  if (!o.Chart.empty()) {
-    std::vector<NamedResults> charted;
-    for (size_t i = 0; i < compared.size(); ++i) charted.push_back({FileName(o.Compare[i]), &compared[i]});
-    charted.push_back({o.Input.empty() ? "now" : FileName(o.Input), &results});
-    chart.emplace(ChartOfResults(charted), o.ChartAxisScale, o.Chart);
-  }
-  // Every text is made before the first is written; each file is named
-  // only once it has been written whole.
-  const auto format = [&](ResultFormat f) {
-    return FormatResults(results, comparison ? &*comparison : nullptr, f, o.Verbose);
-  };
-  const std::string text = format(o.Format);
-  std::vector<std::string> fileTexts;
-  for (const ResultFile& file : o.Files) fileTexts.push_back(format(file.Format));
-  if (o.Output.empty()) {
-    WriteStandardOutput(text);
-  } else {
-    SaveText(o.Output, text);
-    std::cerr << "Written " << o.Output << std::endl;
-  }
-  for (size_t i = 0; i < o.Files.size(); ++i) {
-    SaveText(o.Files[i].Path, fileTexts[i]);
-    std::cerr << "Written " << o.Files[i].Path << std::endl;
-  }
-  if (chart) {
-    chart->Save();
-    std::cerr << "Written " << o.Chart << std::endl;
-  }
-  for (const std::string& warning : results.Warnings) std::cerr << "Warning: " << warning << std::endl;
-  if (Record) Record(results);
-
+  WriteOutputs(outputs, {results, compared, comparison ? &*comparison : nullptr});
   return comparison && o.FailAbove ? GateStatus(comparison->Gated(), *o.FailAbove, o.Compare.front()) : 0;
 }
 

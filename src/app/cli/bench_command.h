@@ -2,10 +2,7 @@
 // saved results), then write, compare and chart them.
 #pragma once
 
-#include <functional>
-
 #include "app/cli/options.h"
-#include "app/cli/results.h"
 #include "platform/counter.h"
 
 namespace tbt {
@@ -16,11 +13,8 @@ inline constexpr int kSlowerExitStatus = 3;
 // no like in the baseline, or a rate not measured.
 inline constexpr int kNotComparedExitStatus = 4;
 
-// Stores a result once its outputs are written (--record); raises on failure.
-using ResultRecorder = std::function<void(const ResultSet&)>;
-
 // Returns the exit status; errors are raised to the caller. Every run is
-// timed with Clock; Record, when given, gets the result after its outputs.
-int RunBenchCommand(const CliOptions& Options, Counter& Clock, const ResultRecorder& Record = {});
+// timed with Clock.
+int RunBenchCommand(const CliOptions& Options, Counter& Clock);
 
 }  // namespace tbt

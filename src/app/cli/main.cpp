@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,14 +49,8 @@ int main(int argc, char** argv) {
       if (reportOptions.FromDatabase) recorded = tbt::LoadRecordedRuns(reportOptions.Db);
       status = tbt::RunReportCommand(reportOptions, std::move(recorded));
     } else {
-      // Opened before anything is measured: a database that cannot take the
-      // result fails the command at once, not after a long run.
-      std::optional<tbt::ResultsStore> store;
-      if (options.Record) store.emplace(tbt::OpenResultsStore(options.Db, true));
       tbt::InterruptibleCounter counter;
-      status = tbt::RunBenchCommand(options, counter, [&store](const tbt::ResultSet& results) {
-        if (store) tbt::RecordResults(*store, results);
-      });
+      status = tbt::RunBenchCommand(options, counter);
     }
   } catch (const tbt::EOutputClosed&) {
     status = 128 + SIGPIPE;  // the reader has gone: nobody to tell

@@ -10,18 +10,13 @@
 #include <type_traits>
 
 #include "app/cli/same_file.h"
+#include "app/core/text_join.h"
 #include "pixel/bands.h"
 #include "pixel/simd_target.h"
 #include "platform/machine_facts.h"
 
 namespace tbt {
 namespace {
-
-std::string Join(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
-  return joined;
-}
 
 // The test's index for a name or a number; none for an unknown name.
 std::optional<size_t> TestIndex(const std::string& name) {
@@ -67,8 +62,8 @@ std::optional<Number> Decimal(const std::string& text) {
 int32_t NumberInRange(const std::string& option, const std::string& text, int32_t min, int32_t max) {
   const std::optional<int32_t> value = Decimal<int32_t>(text);
   if (!value || *value < min || *value > max)
-    throw CLI::ValidationError(option, "Value " + text + " not in range " + std::to_string(min) + " to " +
-                                           std::to_string(max));
+    throw CLI::ValidationError(option,
+                               "Value " + text + " not in range " + std::to_string(min) + " to " + std::to_string(max));
   return *value;
 }
 
@@ -125,7 +120,7 @@ void CheckFileRoles(const CliOptions& o) {
   };
   std::vector<Role> roles = {{"--output", &o.Output, true}, {"--chart", &o.Chart, true}, {"--input", &o.Input, false}};
   for (const std::string& file : o.Compare) roles.push_back({"--compare", &file, false});
-  for (const ResultFile& f : o.Files) roles.push_back({f.Option, &f.Path, true});
+  for (const ResultFile& f : o.Files) roles.push_back({f.Format->FileOption, &f.Path, true});
   for (size_t i = 0; i < roles.size(); ++i)
     for (size_t j = i + 1; j < roles.size(); ++j)
       if ((roles[i].output || roles[j].output) && !roles[i].file->empty() && !roles[j].file->empty() &&
@@ -134,85 +129,127 @@ void CheckFileRoles(const CliOptions& o) {
                                    "name one file, " + *roles[j].file + "; the write would replace it");
 }
 
-}  // namespace
-
-void AddOptions(CLI::App& app, CliOptions& o) {
-  auto* seed = app.add_option_function<std::string>(
-                        "--seed",
-                        [&o](const std::string& text) {
-                          o.Bench.Seed = Decimal<uint64_t>(text);
-                          if (!o.Bench.Seed)
-                            throw CLI::ValidationError("--seed", "must be a decimal number from 0 to "
-                                                                 "18446744073709551615, not \"" + text + "\"");
-                        },
-                        "Seed of the random generator: the same seed gives the same run")
-                   ->type_name("N");
-  auto* assets =
-      app.add_option("--assets", o.Bench.AssetFolder,
-                     "Folder of the game scene's asset files (default: the current folder when it holds them, "
-                     "else assets beside the program)")
-          ->type_name("DIR");
-  auto* exportFile = app.add_option(
-      "--export", o.ExportFile,
-      "Render one 640x480 game-scene frame and write it to this file instead of running the tests: "
-      "an RGB PNG when the name ends in .png, else a 32-bit BMP")
-      ->check(NotEmpty)
-      ->type_name("FILE");
+// What to run: the tests, instruction sets, thread counts, seed and assets.
+void AddRunOptions(CLI::App& app, CliOptions& o) {
+  app.add_option_function<std::string>(
+         "--seed",
+         [&o](const std::string& text) {
+           o.Bench.Seed = Decimal<uint64_t>(text);
+           if (!o.Bench.Seed)
+             throw CLI::ValidationError("--seed",
+                                        "must be a decimal number from 0 to "
+                                        "18446744073709551615, not \"" +
+                                            text + "\"");
+         },
+         "Seed of the random generator: the same seed gives the same run")
+      ->type_name("N");
+  app.add_option("--assets", o.Bench.AssetFolder,
+                 "Folder of the game scene's asset files (default: the current folder when it holds them, "
+                 "else assets beside the program)")
+      ->type_name("DIR");
   const std::vector<std::string> targets = AvailableTargets();
-  auto* isa = app.add_option("--isa", o.Isa,
-                 "Instruction set of the vector kernels: one of " + Join(targets) +
-                     ", or all: one run on each and one of the blits as plain C++, then the speed-up of every row over plain C++")
+  app.add_option("--isa", o.Isa,
+                 "Instruction set of the vector kernels: one of " + Join(targets, ", ") +
+                     ", or all: one run on each and one of the blits as plain C++, then the speed-up of every row "
+                     "over plain C++")
       ->check([targets](const std::string& name) {
         if (name == "all" || std::find(targets.begin(), targets.end(), name) != targets.end()) return std::string();
         // The portable target was once shown as "scalar"; the name is not
         // kept, because that target is no plain scalar code.
         const std::string renamed = name == "scalar" ? " (Highway's portable target is called emu128)" : "";
-        return "not available here" + renamed + "; choose one of " + Join(targets) + ", all";
+        return "not available here" + renamed + "; choose one of " + Join(targets, ", ") + ", all";
       })
       ->type_name("NAME|all");
-  auto* repeat = app.add_option_function<std::string>(
-                        "--repeat",
-                        [&o](const std::string& text) { o.Repeat = NumberInRange("--repeat", text, 1, 1000); },
-                        "A warm-up run, then N timed runs (1 to 1000); each row shows the median time with the "
-                        "fastest and slowest, and a wide spread is warned about")
-                     ->type_name("N");
-  auto* pin = app.add_option_function<std::string>(
-                     "--pin",
-                     [&o](const std::string& text) { o.Pin = NumberInRange("--pin", text, 0, ProcessorCount() - 1); },
-                     "Run the measurement on this one processor only (a number from 0); the result records it")
-                  ->type_name("CPU");
-  const std::vector<std::string> formats(std::begin(kFormatNames), std::end(kFormatNames));
-  auto* format = app.add_option_function<std::string>(
-                        "--format",
-                        [&o, formats](const std::string& name) {
-                          o.Format = static_cast<ResultFormat>(std::find(formats.begin(), formats.end(), name) -
-                                                               formats.begin());
-                        },
-                        "Result format: table (default), json, csv or markdown")
-                     ->check(CLI::IsMember(formats))
-                     ->type_name("FORMAT");
-  auto* output = app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")
-                     ->check(NotEmpty)
-                     ->type_name("FILE");
-  // A file per format, written in the same run as the main output.
-  struct FileOption {
-    const char* name;
-    ResultFormat format;
-    const char* formatName;
-  };
-  std::vector<CLI::Option*> files;
-  for (const FileOption& f :
-       {FileOption{"--json", ResultFormat::Json, "JSON"}, FileOption{"--csv", ResultFormat::Csv, "CSV"},
-        FileOption{"--markdown", ResultFormat::Markdown, "Markdown"}})
-    files.push_back(
-        app.add_option_function<std::string>(
-               f.name,
-               [&o, f](const std::string& path) {
-                 o.Files.push_back({f.name, f.format, path});
-               },
-               std::string("Also write the results as ") + f.formatName + " to this file, whatever --format is")
-            ->check(NotEmpty)
-            ->type_name("FILE"));
+  app.add_option_function<std::vector<std::string>>(
+         "--only",
+         [&o](const std::vector<std::string>& names) {
+           o.Tests.reset();
+           for (const std::string& name : names) {
+             const std::optional<size_t> index = TestIndex(name);
+             if (!index) throw CLI::ValidationError("--only", "unknown test; choose from " + TestList());
+             o.Tests.set(*index);
+           }
+         },
+         "Run only these tests, by number or name: " + TestList())
+      ->delimiter(',')
+      ->type_name("LIST");
+  app.add_option_function<std::vector<std::string>>(
+         "--threads", [&o](const std::vector<std::string>& lists) { o.Threads = ThreadCounts(ListItems(lists)); },
+         "Split every draw and game-scene frame into bands on N threads (default 1; all: every "
+         "core). A list such as 1,2,4 runs each and ends with the speed-up and efficiency of "
+         "every row")
+      ->type_name("N|all|LIST");
+}
+
+// How to measure: repeats, pinning, progress.
+void AddMeasureOptions(CLI::App& app, CliOptions& o) {
+  app.add_option_function<std::string>(
+         "--repeat", [&o](const std::string& text) { o.Repeat = NumberInRange("--repeat", text, 1, 1000); },
+         "A warm-up run, then N timed runs (1 to 1000); each row shows the median time with the "
+         "fastest and slowest, and a wide spread is warned about")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--pin", [&o](const std::string& text) { o.Pin = NumberInRange("--pin", text, 0, ProcessorCount() - 1); },
+         "Run the measurement on this one processor only (a number from 0); the result records it")
+      ->type_name("CPU");
+  app.add_flag("--progress", o.Progress,
+               "Show the progress on standard error even when it is not a terminal, one line per step");
+}
+
+// Outputs: the format of the main text and where it goes, a file per
+// format beside it, the chart, the details.
+void AddOutputOptions(CLI::App& app, CliOptions& o) {
+  std::vector<std::string> names;
+  for (const ResultFormat& format : kResultFormats) names.emplace_back(format.Name);
+  app.add_option_function<std::string>(
+         "--format", [&o](const std::string& name) { o.Format = FormatNamed(name); },
+         "Result format: " + names.front() + " (default), " +
+             Join(std::vector<std::string>(names.begin() + 1, names.end() - 1), ", ") + " or " + names.back())
+      ->check(CLI::IsMember(names))
+      ->type_name("FORMAT");
+  app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")
+      ->check(NotEmpty)
+      ->type_name("FILE");
+  for (const ResultFormat& format : kResultFormats) {
+    if (!format.FileOption) continue;
+    app.add_option_function<std::string>(
+           format.FileOption,
+           [&o, &format](const std::string& path) {
+             o.Files.push_back({&format, path});
+           },
+           std::string("Also write the results as ") + format.Title + " to this file, whatever --format is")
+        ->check(NotEmpty)
+        ->type_name("FILE");
+  }
+  auto* chart =
+      app.add_option("--chart", o.Chart,
+                     "Draw pixels per second of every row as bars, one per instruction set or compared "
+                     "run, into an .svg or .png file")
+          ->check([](const std::string& file) {
+            return EndsWith(file, ".svg") || EndsWith(file, ".png") ? std::string() : "must end in .svg or .png";
+          })
+          ->type_name("FILE");
+  app.add_option_function<std::string>(
+         "--chart-scale",
+         [&o](const std::string& text) {
+           std::string name = text;
+           std::transform(name.begin(), name.end(), name.begin(),
+                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+           if (name != "linear" && name != "log")
+             throw CLI::ValidationError("--chart-scale", "must be linear or log, not \"" + text + "\"");
+           o.ChartAxisScale = name == "log" ? ChartScale::Log : ChartScale::Linear;
+         },
+         "Scale of the chart's axis: linear (default), or log where rates span orders of magnitude")
+      ->needs(chart)
+      ->type_name("linear|log");
+  app.add_flag("--verbose,-v", o.Verbose,
+               "After the table, each row's work checksum and the game scene's frame times (median, 95th and "
+               "99th percentile, slowest)");
+}
+
+// Comparing: saved results to compare with, the gate, and a saved result
+// in place of a run.
+void AddCompareOptions(CLI::App& app, CliOptions& o) {
   auto* compare = app.add_option("--compare", o.Compare,
                                  "A result saved with --format json: each row's frame rate is shown as a ratio "
                                  "to it (above 1 is faster), with the geometric mean, rows matched on test, routine, "
@@ -235,56 +272,15 @@ void AddOptions(CLI::App& app, CliOptions& o) {
          "against every repeat of the first saved result; with status 4 when a row could not be compared")
       ->needs(compare)
       ->type_name("PERCENT");
-  auto* only = app.add_option_function<std::vector<std::string>>(
-                      "--only",
-                      [&o](const std::vector<std::string>& names) {
-                        o.Tests.reset();
-                        for (const std::string& name : names) {
-                          const std::optional<size_t> index = TestIndex(name);
-                          if (!index) throw CLI::ValidationError("--only", "unknown test; choose from " + TestList());
-                          o.Tests.set(*index);
-                        }
-                      },
-                      "Run only these tests, by number or name: " + TestList())
-                   ->delimiter(',')
-                   ->type_name("LIST");
-  auto* threads =
-      app.add_option_function<std::vector<std::string>>(
-             "--threads", [&o](const std::vector<std::string>& lists) { o.Threads = ThreadCounts(ListItems(lists)); },
-             "Split every draw and game-scene frame into bands on N threads (default 1; all: every "
-             "core). A list such as 1,2,4 runs each and ends with the speed-up and efficiency of "
-             "every row")
-          ->type_name("N|all|LIST");
-  auto* chart = app.add_option("--chart", o.Chart,
-                 "Draw pixels per second of every row as bars, one per instruction set or compared run, "
-                 "into an .svg or .png file")
-      ->check([](const std::string& file) {
-        return EndsWith(file, ".svg") || EndsWith(file, ".png") ? std::string() : "must end in .svg or .png";
-      })
-      ->type_name("FILE");
-  app.add_option_function<std::string>(
-         "--chart-scale",
-         [&o](const std::string& text) {
-           std::string name = text;
-           std::transform(name.begin(), name.end(), name.begin(),
-                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-           if (name != "linear" && name != "log")
-             throw CLI::ValidationError("--chart-scale", "must be linear or log, not \"" + text + "\"");
-           o.ChartAxisScale = name == "log" ? ChartScale::Log : ChartScale::Linear;
-         },
-         "Scale of the chart's axis: linear (default), or log where rates span orders of magnitude")
-      ->needs(chart)
-      ->type_name("linear|log");
-  auto* input = app.add_option("--input", o.Input,
-                               "Use results saved with --format json instead of running: to reformat, chart or "
-                               "compare them")
-                    ->check(CLI::ExistingFile)
-                    ->type_name("FILE.json");
-  auto* verbose = app.add_flag("--verbose,-v", o.Verbose,
-               "After the table, each row's work checksum and the game scene's frame times (median, 95th and "
-               "99th percentile, slowest)");
-  app.add_flag("--progress", o.Progress,
-               "Show the progress on standard error even when it is not a terminal, one line per step");
+  app.add_option("--input", o.Input,
+                 "Use results saved with --format json instead of running: to reformat, chart or "
+                 "compare them")
+      ->check(CLI::ExistingFile)
+      ->type_name("FILE.json");
+}
+
+// Recording: the results database.
+void AddRecordOptions(CLI::App& app, CliOptions& o) {
   auto* record = app.add_flag("--record", o.Record,
                               "Store the result (with --input, the saved one) in the results database, every "
                               "repeat's time and the run's context with it, for tbtbench history");
@@ -294,31 +290,57 @@ void AddOptions(CLI::App& app, CliOptions& o) {
       ->check(NotEmpty)
       ->needs(record)
       ->type_name("FILE|URL");
-  input->excludes(repeat)
-      ->excludes(only)
-      ->excludes(exportFile)
-      ->excludes(seed)
-      ->excludes(isa)
-      ->excludes(threads)
-      ->excludes(pin)
-      ->excludes(assets);
-  // Pinning holds every thread to one processor: it measures one thread.
-  pin->excludes(threads);
-  // The export renders one frame and writes nothing else: options about the
-  // results would be silently ignored.
-  for (CLI::Option* ignored : {repeat, compare, only, format, output, chart, verbose, threads, record})
-    exportFile->excludes(ignored);
-  for (CLI::Option* ignored : files) exportFile->excludes(ignored);
-  app.final_callback([&o] {
-    if (!o.ExportFile.empty() && o.Isa == "all")
-      throw CLI::ValidationError("--export", "renders on one instruction set; --isa all is not for it");
-    // Refused before the run rather than after it, when the chart is drawn.
-    if (!o.Chart.empty() && o.Input.empty() && o.Tests == TestSet().set(kGameTest))
-      throw CLI::ValidationError("--chart",
-                                 "draws fill rates, and the game scene has none: with --only game "
-                                 "there is nothing to draw");
-    CheckFileRoles(o);
-  });
+}
+
+// The frame export.
+void AddExportOption(CLI::App& app, CliOptions& o) {
+  const BenchTest& game = kTests[kGameTest];
+  app.add_option("--export", o.ExportFile,
+                 "Render one " + std::to_string(game.Width) + "x" + std::to_string(game.Height) +
+                     " game-scene frame and write it to this file instead of running the tests: an RGB PNG when the "
+                     "name ends in .png, else a 32-bit BMP")
+      ->check(NotEmpty)
+      ->type_name("FILE");
+}
+
+// Options that cannot go together: a saved result is not measured, pinning
+// measures one thread, and the export renders one frame and writes nothing
+// else, so options about the results would be silently ignored.
+void AddExclusions(CLI::App& app) {
+  const auto option = [&app](const char* name) { return app.get_option(name); };
+  for (const char* measuring : {"--repeat", "--only", "--export", "--seed", "--isa", "--threads", "--pin", "--assets"})
+    option("--input")->excludes(option(measuring));
+  option("--pin")->excludes(option("--threads"));
+  for (const char* ignored :
+       {"--repeat", "--compare", "--only", "--format", "--output", "--chart", "--verbose", "--threads", "--record"})
+    option("--export")->excludes(option(ignored));
+  for (const ResultFormat& format : kResultFormats)
+    if (format.FileOption) option("--export")->excludes(option(format.FileOption));
+}
+
+// What no single option can check: refused before the run rather than
+// after it.
+void CheckOptions(const CliOptions& o) {
+  if (!o.ExportFile.empty() && o.Isa == "all")
+    throw CLI::ValidationError("--export", "renders on one instruction set; --isa all is not for it");
+  if (!o.Chart.empty() && o.Input.empty() && o.Tests == TestSet().set(kGameTest))
+    throw CLI::ValidationError("--chart",
+                               "draws fill rates, and the game scene has none: with --only game "
+                               "there is nothing to draw");
+  CheckFileRoles(o);
+}
+
+}  // namespace
+
+void AddOptions(CLI::App& app, CliOptions& o) {
+  AddRunOptions(app, o);
+  AddMeasureOptions(app, o);
+  AddOutputOptions(app, o);
+  AddCompareOptions(app, o);
+  AddRecordOptions(app, o);
+  AddExportOption(app, o);
+  AddExclusions(app);
+  app.final_callback([&o] { CheckOptions(o); });
 }
 
 }  // namespace tbt

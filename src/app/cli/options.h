@@ -9,16 +9,15 @@
 #include <vector>
 
 #include "app/chart/chart_axis.h"
-#include "app/cli/results_output.h"
 #include "app/core/bench_core.h"
+#include "app/formats/result_formats.h"
 
 namespace tbt {
 
 // A file that gets the results in one format beside the main output
 // (--json, --csv, --markdown).
 struct ResultFile {
-  const char* Option;  // as typed, for messages
-  ResultFormat Format;
+  const ResultFormat* Format;
   std::string Path;
 };
 
@@ -29,28 +28,25 @@ struct CliOptions {
   std::string Isa;         // one instruction set, "all", or empty for the best
   std::string ExportFile;  // render one frame there instead of running
   int32_t Repeat = 0;      // timed runs after a warm-up; 0: one plain run
-  ResultFormat Format = ResultFormat::Table;
-  std::string Output;      // the results go there instead of standard output
+  const ResultFormat* Format = &kResultFormats.front();
+  std::string Output;  // the results go there instead of standard output
   // Saved JSON results to compare with, in order; the first is the baseline.
   std::vector<std::string> Compare;
-  bool CrossMatch = false;  // compare rows without their like with another run
-  std::optional<double> FailAbove;  // percent a row may get slower
-  TestSet Tests = TestSet().set();  // chosen by --only; all by default
-  std::vector<int32_t> Threads = {1};  // counts of --threads in order, "all" as every core
-  std::string Chart;       // an .svg or .png file
+  bool CrossMatch = false;                         // compare rows without their like with another run
+  std::optional<double> FailAbove;                 // percent a row may get slower
+  TestSet Tests = TestSet().set();                 // chosen by --only; all by default
+  std::vector<int32_t> Threads = {1};              // counts of --threads in order, "all" as every core
+  std::string Chart;                               // an .svg or .png file
   ChartScale ChartAxisScale = ChartScale::Linear;  // of the chart's value axis
-  std::string Input;       // saved JSON results to use instead of running
-  bool Verbose = false;    // checksums and frame times in the table
-  bool Progress = false;   // progress lines even when not on a terminal
-  std::optional<int32_t> Pin;  // the one processor to measure on
+  std::string Input;                               // saved JSON results to use instead of running
+  bool Verbose = false;                            // checksums and frame times in the table
+  bool Progress = false;                           // progress lines even when not on a terminal
+  std::optional<int32_t> Pin;                      // the one processor to measure on
   // Files that get the results in other formats, beside the main output.
   std::vector<ResultFile> Files;
   bool Record = false;  // store the result in the results database
   std::string Db;       // that database: a SQLite file or a PostgreSQL URL; empty for the default file
 };
-
-// The names --format takes, in the order of ResultFormat.
-inline constexpr const char* kFormatNames[] = {"table", "json", "csv", "markdown"};
 
 // The exit status of a command line that cannot be parsed or is refused.
 inline constexpr int kUsageExitStatus = 2;

@@ -1,13 +1,13 @@
 #include "app/cli/report_command.h"
 
-#include <filesystem>
 #include <iostream>
 #include <utility>
 
-#include "app/cli/html_report.h"
-#include "app/cli/result_json.h"
+#include "app/cli/result_outputs.h"
 #include "app/cli/same_file.h"
 #include "app/core/printable_text.h"
+#include "app/formats/html_report.h"
+#include "app/formats/result_json.h"
 #include "platform/errors.h"
 #include "platform/file_io.h"
 
@@ -63,7 +63,7 @@ int RunReportCommand(const ReportOptions& o, std::vector<ResultSet> recorded) {
   std::vector<ResultSet> runs = std::move(recorded);
   for (const std::string& input : o.Inputs) {
     runs.push_back(ReadResultsFile(input));
-    sources.push_back(EscapedText(std::filesystem::path(input).filename().string()));
+    sources.push_back(EscapedText(ResultFileName(input)));
   }
   const std::string html = ReportHtml(runs, sources, ReadChartLibrary());
   WriteWholeFile(o.Output, reinterpret_cast<const uint8_t*>(html.data()), html.size());

@@ -1,4 +1,5 @@
-// tbtbench report: saved JSON results as one self-contained HTML page.
+// tbtbench report: saved JSON results, and the runs recorded in a results
+// database, as one self-contained HTML page.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/results.h"
+#include "app/results/results.h"
 
 namespace tbt {
 

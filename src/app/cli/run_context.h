@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/cli/results.h"
+#include "app/results/results.h"
 
 namespace tbt {
 

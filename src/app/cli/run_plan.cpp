@@ -33,7 +33,7 @@ std::vector<TargetResults> RunPlanned(const RunPlan& Plan, const RunOnce& Run, c
       SingleRun single = Run(set.Target, set.Threads);
       if (run == 0) continue;  // the warm-up only fills caches and wakes the clock
       timed[i].push_back(std::move(single.Rows));
-      results[i].Table = std::move(single.Table);
+      if (Plan.Repeat == 0) results[i].Plain = std::move(single.Plain);
     }
   }
   ResetTarget();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/results.h"
+#include "app/results/results.h"
 
 namespace tbt {
 
@@ -21,10 +21,11 @@ struct RunPlan {
   std::vector<int32_t> Threads = {1};
 };
 
-// One run on the instruction set in use: its rows and its rendered table.
+// One run on the instruction set in use: its rows and what its table shows
+// beside them.
 struct SingleRun {
   std::vector<RowResult> Rows;
-  std::vector<std::string> Table;
+  PlainRunFacts Plain;
 };
 // Makes one run of the named row set (an instruction set, already selected,
 // or kPlainCppRows) on the given number of threads.

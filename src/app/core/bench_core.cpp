@@ -8,6 +8,7 @@
 
 #include "app/core/asset_folder.h"
 #include "app/core/cpu_name.h"
+#include "app/core/engine_table.h"
 #include "app/core/game_scene.h"
 #include "app/core/image_file.h"
 #include "app/core/number_text.h"
@@ -45,10 +46,9 @@ constexpr BlitRoutines kPlainBlits{plain::DrawTransparent, plain::DrawAlpha, pla
 std::string TestTitle(size_t Index) {
   const BenchTest& test = kTests[Index];
   const std::string width = std::to_string(test.Width), height = std::to_string(test.Height);
-  const std::string subject =
-      test.Kind == TestKind::Noise
-          ? "noise, " + width + "x" + height
-          : "Game, " + width + "*" + height + " (4L, 4+" + std::to_string(kSceneSprites) + " Obj, bump)";
+  const std::string subject = test.Kind == TestKind::Noise ? "noise, " + width + "x" + height
+                                                           : "Game, " + width + "*" + height + " (4L, 4+" +
+                                                                 std::to_string(kSceneSprites) + " Obj, bump)";
   return "Test " + std::to_string(Index + 1) + ": " + subject + ", x" + std::to_string(test.Count);
 }
 
@@ -78,35 +78,24 @@ void BenchCore::RunAll(const RunSettings& Settings, RunObserver* Observer) {
   memo_.Add("CPU: " + cpuName_);
   memo_.Add("=============================");
   memo_.Add("Running...");
-  // The table keeps its one-thread meaning; any other count is named.
-  const int32_t threads = Settings.Threads < 1 ? BandRunner::AllThreads() : Settings.Threads;
-  report_.AddRowCell(kReportTitleRow).Text =
-      "CPU: " + cpuName_ + (threads != 1 ? ", " + std::to_string(threads) + " threads" : "");
-  TReportRow& header = report_.AddRow();
-  header.Item.Cell(0).Text = "Test name";
-  header.Item.Cell(1).Text = "sec";
-  header.Item.Cell(2).Text = "fps";
-  header.Item.Cell(3).Text = "fillrate";
 
   for (size_t t = 0; t < kTestCount; ++t) {
     if (!Settings.Tests[t]) continue;
     const BenchTest& test = kTests[t];
     currentTest_ = TestTitle(t);
     memo_.Add(currentTest_);
-    report_.AddRowCell(kReportTitleRow).Text = currentTest_;
     switch (test.Kind) {
       case TestKind::Noise:
         RunBlitTest(test.Width, test.Height, test.Count, Settings, Observer);
         memo_.Add("Done.");
         break;
-      case TestKind::GameScene:
-        RunGameScene(test.Width, test.Height, test.Count, false, Settings, Observer);
-        break;
+      case TestKind::GameScene: RunGameScene(test.Width, test.Height, test.Count, false, Settings, Observer); break;
     }
   }
 
-  const double total = Seconds(counter_.Now() - start, frequency);
-  report_.AddRowCell(kReportTitleRow).Text = "Total time: " + FormatNum(total, 2) + " sec";
+  totalSeconds_ = Seconds(counter_.Now() - start, frequency);
+  const int32_t threads = Settings.Threads < 1 ? BandRunner::AllThreads() : Settings.Threads;
+  AddEngineTable(report_, {cpuName_, totalSeconds_}, threads, results_);
   memo_.Clear();
   report_.Render(memo_);
 }
@@ -142,8 +131,7 @@ void BenchCore::FillNoise(int32_t W, int32_t H) {
   }
 }
 
-void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettings& Settings,
-                            RunObserver* Observer) {
+void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettings& Settings, RunObserver* Observer) {
   AnnouncePhase(Observer, "filling the noise");
   FillNoise(W, H);
   int64_t frequency = 0;
@@ -195,7 +183,9 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettin
             .LimitPixelsPerSecond = limit});
   };
   const BlitRoutines& blit = Settings.Blits == BlitCode::PlainCpp ? kPlainBlits : kKernelBlits;
-  const auto transparent = [&blit](const TBT& src, PixelView band, int32_t y) { blit.transparent(src, band, 0, y, 255); };
+  const auto transparent = [&blit](const TBT& src, PixelView band, int32_t y) {
+    blit.transparent(src, band, 0, y, 255);
+  };
   const auto alpha = [&blit](const TBT& src, PixelView band, int32_t y) { blit.alpha(src, band, 0, y); };
   const auto alphaMMX = [&blit](const TBT& src, PixelView band, int32_t y) { blit.alphaMMX(src, band, 0, y); };
   const auto alphaRange = [&blit](double opacity) {
@@ -273,7 +263,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
 }
 
 void BenchCore::ExportFrame(const std::string& FileName) {
-  RunGameScene(640, 480, 1, true);
+  RunGameScene(kTests[kGameTest].Width, kTests[kGameTest].Height, 1, true);
   if (IsPngName(FileName)) {
     TBT frame;
     frame.LoadFromBitmap(frame_);
@@ -288,14 +278,8 @@ double BenchCore::Seconds(int64_t ticks, int64_t frequency) {
 }
 
 void BenchCore::AddRow(RowResult row) {
-  const bool measured = row.Seconds > 0;  // else too short to measure: no rate can be given
-  row.Fps = measured ? row.Count / row.Seconds : 0;
-  TReportRow& line = report_.AddRow();
-  line.Item.Cell(0).Text = row.Routine;
-  line.Item.Cell(1).Text = FormatNum(row.Seconds, 2);
-  line.Item.Cell(2).Text = measured ? FormatNum(row.Fps, 2) : kNoRateText;
-  // A row without pixels per draw (the game scene) has an empty fill rate.
-  line.Item.Cell(3).Text = row.Pixels == 0 ? " " : measured ? PixRateText(FillRate(row.Pixels, row.Fps)) : kNoRateText;
+  // A time too short to measure gives no rate.
+  row.Fps = row.Seconds > 0 ? row.Count / row.Seconds : 0;
   results_.push_back(std::move(row));
 }
 

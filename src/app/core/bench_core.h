@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/row_result.h"
 #include "platform/bitmap.h"
 #include "platform/counter.h"
 #include "platform/line_list.h"
@@ -88,23 +89,6 @@ class RunObserver {
   ~RunObserver() = default;
 };
 
-// One measured row, as numbers.
-struct RowResult {
-  std::string Test;     // the test's title
-  std::string Routine;  // the row's name
-  int32_t Width = 0;    // of the destination each draw or frame covers
-  int32_t Height = 0;
-  int64_t Pixels = 0;   // pixels per draw; 0 where there is no fill rate
-  int32_t Count = 0;    // nominal draws or frames
-  double Seconds = 0;
-  double Fps = 0;       // 0 when the time was too short to measure
-  uint64_t Checksum = 0;  // of the destination after the timed loop
-  // The streaming limit at the test's size in the same run, in destination
-  // pixels per second; 0 where it was not measured.
-  double LimitPixelsPerSecond = 0;
-  std::vector<double> FrameSeconds = {};  // per frame, where a row times frames
-};
-
 // The three images a noise test blends: two sources onto one destination.
 struct NoiseImages {
   TBitmap Source1, Destination, Source2;
@@ -142,7 +126,7 @@ class BenchCore {
   // goes into Frame().
   void RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveFrame, const RunSettings& Settings = {},
                     RunObserver* Observer = nullptr);
-  // Renders one 640 x 480 frame into Frame() and writes it to a file: an
+  // Renders one frame of the game test's size (640 x 480) into Frame() and writes it to a file: an
   // RGB PNG when the name ends in ".png" (any case), else a 32-bit BMP.
   void ExportFrame(const std::string& FileName);
 
@@ -152,16 +136,17 @@ class BenchCore {
   void WatchMemo(std::function<void(const std::string&)> OnAdd, std::function<void()> OnClear);
 
   const std::vector<RowResult>& Results() const { return results_; }  // the last run's rows, in order
-  const TSReport& Report() const { return report_; }  // the table the memo shows
-  const NoiseImages& Noise() const { return noise_; }  // as the last noise test filled them
-  const TBitmap& Frame() const { return frame_; }  // the frame saved by RunGameScene
+  const TSReport& Report() const { return report_; }                  // the table the memo shows after RunAll
+  double TotalSeconds() const { return totalSeconds_; }               // of the last RunAll, as its table shows it
+  const NoiseImages& Noise() const { return noise_; }                 // as the last noise test filled them
+  const TBitmap& Frame() const { return frame_; }                     // the frame saved by RunGameScene
   const TZRRotateModel& Model() const { return model_; }
   const std::string& CpuName() const { return cpuName_; }
   const std::string& AssetFolder() const { return assetFolder_; }  // with a trailing separator, or empty
 
  private:
-  // Turns one measured row into the table's row and keeps it with the
-  // results; Fps follows from Count and Seconds.
+  // Keeps one measured row with the results; Fps follows from Count and
+  // Seconds.
   void AddRow(RowResult row);
   static double Seconds(int64_t ticks, int64_t frequency);
   void AnnouncePhase(RunObserver* observer, const std::string& phase) const;
@@ -176,6 +161,7 @@ class BenchCore {
   LineList memo_;
   TSReport report_;
   std::vector<RowResult> results_;
+  double totalSeconds_ = 0;
   std::string currentTest_;
 };
 

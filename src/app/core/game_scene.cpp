@@ -148,12 +148,12 @@ void GameScene::DrawFrame(const BandRunner& Bands, int32_t Frame, int32_t Frames
   // drawn its rows of it.
   TBT& light = lights_.front()->light;
   Bands.Run(
-      width_, height_,
+      width_, height_, kPixelCost,
       [&](Band rows) {
         DrawLight(light, rows, offset);
         DrawBumpAndColour(rows);
       },
-      [&](Band rows) { LightBand(light, rows); }, kPixelCost);
+      [&](Band rows) { LightBand(light, rows); });
 }
 
 void GameScene::PlaceSprites() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 #include "platform/numeric.h"
@@ -33,16 +34,45 @@ std::string FormatNum(double Value, int32_t Decimals) {
   if (places > 0) {
     char fraction[24];
     std::snprintf(fraction, sizeof fraction, "%0*llu", digits, static_cast<unsigned long long>(units % scale));
-    text += "." + std::string(fraction, static_cast<size_t>(digits)) + std::string(static_cast<size_t>(places - digits), '0');
+    text += "." + std::string(fraction, static_cast<size_t>(digits)) +
+            std::string(static_cast<size_t>(places - digits), '0');
   }
   // No "-0.00": a value that rounds to zero is written without a sign.
   return (k < 0 && units != 0 ? "-" : "") + text;
 }
 
+std::string PercentText(double Fraction, int32_t Decimals) { return FormatNum(100 * Fraction, Decimals) + "%"; }
+
+namespace {
+
+// Each unit and the rate above which it is used.
+struct UnitStep {
+  RateUnit Unit;
+  double Above;
+};
+constexpr UnitStep kRateUnits[] = {
+    {{"pix/s", 1}, 0},
+    {{"Kpix/s", 0x1p10}, 1126},
+    {{"Mpix/s", 0x1p20}, 1126000},
+    {{"Gpix/s", 0x1p30}, 0x1p30},
+    {{"Tpix/s", 0x1p40}, 0x1p40},
+    {{"Ppix/s", 0x1p50}, 0x1p50},
+    {{"Epix/s", 0x1p60}, 0x1p60},
+};
+
+}  // namespace
+
+RateUnit RateUnitOf(double Rate) {
+  size_t i = 0;
+  while (i + 1 < std::size(kRateUnits) && Rate > kRateUnits[i + 1].Above) ++i;
+  return kRateUnits[i].Unit;
+}
+
 std::string PixRateText(int64_t Rate) {
-  if (Rate > 1073741824) return FormatNum(static_cast<double>(Rate) / 1073741824.0, 3) + " Gpix/s";
-  if (Rate > 1126000) return FormatNum(static_cast<double>(Rate) / 1048576.0, 3) + " Mpix/s";
-  if (Rate > 1126) return std::to_string(Rate / 1024) + " Kpix/s";
+  const double size = RateUnitOf(static_cast<double>(Rate)).Size;
+  if (size >= 0x1p30) return FormatNum(static_cast<double>(Rate) / 0x1p30, 3) + " Gpix/s";
+  if (size == 0x1p20) return FormatNum(static_cast<double>(Rate) / 0x1p20, 3) + " Mpix/s";
+  if (size == 0x1p10) return std::to_string(Rate / 1024) + " Kpix/s";
   return std::to_string(Rate) + " pix/s";
 }
 

@@ -26,4 +26,15 @@ std::string ChecksumText(uint64_t Checksum) {
   return text;
 }
 
+std::optional<uint64_t> ChecksumFromText(const std::string& Text) {
+  uint64_t checksum = 0;
+  if (Text.size() != 16) return std::nullopt;
+  for (const char c : Text) {
+    const bool digit = c >= '0' && c <= '9', letter = c >= 'a' && c <= 'f';
+    if (!digit && !letter) return std::nullopt;
+    checksum = checksum << 4 | static_cast<uint64_t>(digit ? c - '0' : c - 'a' + 10);
+  }
+  return checksum;
+}
+
 }  // namespace tbt

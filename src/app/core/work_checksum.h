@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,5 +21,8 @@ uint64_t WorkChecksum(const TBT& buffer);
 
 // A checksum as the results write it: 16 lower-case hexadecimal digits.
 std::string ChecksumText(uint64_t Checksum);
+
+// The checksum a text of ChecksumText's form gives; none for any other text.
+std::optional<uint64_t> ChecksumFromText(const std::string& Text);
 
 }  // namespace tbt

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "app/cli/compare.h"
 #include "app/core/number_text.h"
+#include "app/core/run_label.h"
 
 namespace tbt {
 namespace {
@@ -21,8 +21,6 @@ HistoryPoint PointOf(const RunContext& c, const RowSeries& row) {
   return {.Date = c.Date, .Build = BuildOf(c), .Time = time, .Fps = row.Row.Fps, .Repeats = row.Seconds.size()};
 }
 
-std::string Percent(double fraction) { return FormatNum(100 * fraction, 1) + "%"; }
-
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
@@ -35,13 +33,13 @@ std::string Verdict(const StepFinding& step) {
       return "no verdict: " + std::to_string(step.EarlierRuns) + " earlier runs, " + std::to_string(kMinEarlierRuns) +
              " needed";
     case StepVerdict::Steady:
-      return "steady: " + Percent(step.Change) + " from the median of " + earlier + ", within their noise (" +
-             Percent(step.Band) + ")";
+      return "steady: " + PercentText(step.Change) + " from the median of " + earlier + ", within their noise (" +
+             PercentText(step.Band) + ")";
     case StepVerdict::Slower:
     case StepVerdict::Faster:
       return std::string("STEP: ") + (step.Verdict == StepVerdict::Slower ? "slower" : "faster") + " by " +
-             Percent(std::abs(step.Change)) + " than the median of " + earlier + ", beyond their noise (" +
-             Percent(step.Band) + ")";
+             PercentText(std::abs(step.Change)) + " than the median of " + earlier + ", beyond their noise (" +
+             PercentText(step.Band) + ")";
   }
   return "";
 }
@@ -89,7 +87,7 @@ std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& history)
     for (const HistoryPoint& p : s.Points)
       lines.push_back(columns({p.Date, p.Build, FormatNum(p.Time.Median, 4), FormatNum(p.Time.Fastest, 4),
                                FormatNum(p.Time.Slowest, 4),
-                               Percent(p.Time.Median > 0 ? (p.Time.Slowest - p.Time.Fastest) / p.Time.Median : 0),
+                               PercentText(p.Time.Median > 0 ? (p.Time.Slowest - p.Time.Fastest) / p.Time.Median : 0),
                                std::to_string(p.Repeats), p.Fps > 0 ? FormatNum(p.Fps, 2) : "n/a"}));
     lines.push_back("  " + Verdict(s.Step));
   }

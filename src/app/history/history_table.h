@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/results.h"
 #include "app/history/step_rule.h"
+#include "app/results/results.h"
 
 namespace tbt {
 

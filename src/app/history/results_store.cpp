@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <system_error>
 
 #include "app/core/work_checksum.h"
@@ -11,78 +10,28 @@
 #include "app/history/postgres_connection.h"
 #endif
 #include "app/history/sqlite_connection.h"
+#include "app/history/store_columns.h"
 #include "app/history/store_schema.h"
 #include "platform/errors.h"
 
 namespace tbt {
 namespace {
 
-SqlValue Optional(const std::optional<double>& v) { return v ? SqlValue(*v) : SqlValue(); }
-SqlValue Optional(const std::optional<int32_t>& v) { return v ? SqlValue(int64_t{*v}) : SqlValue(); }
-SqlValue Optional(const std::optional<std::string>& v) { return v ? SqlValue(*v) : SqlValue(); }
-std::optional<double> OptionalReal(const SqlValue& v) {
-  return SqlIsNull(v) ? std::nullopt : std::optional(SqlReal(v));
-}
-
-// The instruction sets are kept as one text, in order; their names hold no
-// commas.
-std::string JoinSets(const std::vector<std::string>& sets) {
-  std::string text;
-  for (const std::string& set : sets) text += (text.empty() ? "" : ",") + set;
-  return text;
-}
-std::vector<std::string> SplitSets(const std::string& text) {
-  std::vector<std::string> sets;
-  std::istringstream in(text);
-  for (std::string set; std::getline(in, set, ',');) sets.push_back(set);
-  return sets;
-}
-
-uint64_t ChecksumFromText(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
-
 int64_t InsertRun(SqlConnection& db, const RunContext& c) {
-  const std::vector<SqlRow> id = db.Query(
-      "INSERT INTO runs (tool, version, build_type, compiler, git_commit, instruction_sets, host, processor, cores, "
-      "operating_system, date, seed, repeat, load_average, pinned_cpu, tsc_hz) "
-      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16) RETURNING id",
-      {c.Tool, c.Version, c.BuildType, c.Compiler, Optional(c.GitCommit), JoinSets(c.InstructionSets), c.Host,
-       c.Processor, int64_t{c.Cores}, c.OperatingSystem, c.Date, std::to_string(c.Seed), int64_t{c.Repeat},
-       Optional(c.LoadAverage), Optional(c.PinnedCpu), Optional(c.TscHz)});
+  const std::vector<StoreColumn<RunContext>>& columns = RunColumns();
+  const std::vector<SqlRow> id =
+      db.Query("INSERT INTO runs (" + ColumnList(columns) + ") VALUES (" + Placeholders(columns) + ") RETURNING id",
+               Bound(columns, c));
   return SqlInt(id.at(0).at(0));
 }
 
-void InsertRow(SqlConnection& db, int64_t run, int64_t targetPosition, const TargetResults& target, int64_t position,
-               const RowSeries& series) {
-  const RowResult& r = series.Row;
-  const std::optional<FramePercentiles>& f = series.Frames;
-  const auto frame = [&f](double FramePercentiles::*field) { return f ? SqlValue((*f).*field) : SqlValue(); };
-  const std::vector<SqlRow> id = db.Query(
-      "INSERT INTO result_rows (run_id, target_position, target, threads, position, test, routine, width, height, "
-      "pixels, count, seconds, fps, checksum, limit_pixels_per_second, checksums_agree, frame_p50, frame_p95, "
-      "frame_p99, frame_max) "
-      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20) "
-      "RETURNING id",
-      {run,
-       targetPosition,
-       target.Target,
-       int64_t{target.Threads},
-       position,
-       r.Test,
-       r.Routine,
-       int64_t{r.Width},
-       int64_t{r.Height},
-       r.Pixels,
-       int64_t{r.Count},
-       r.Seconds,
-       r.Fps,
-       ChecksumText(r.Checksum),
-       r.LimitPixelsPerSecond,
-       int64_t{series.ChecksumsAgree},
-       frame(&FramePercentiles::P50),
-       frame(&FramePercentiles::P95),
-       frame(&FramePercentiles::P99),
-       frame(&FramePercentiles::Max)});
+void InsertRow(SqlConnection& db, int64_t run, const StoredRow& stored) {
+  const std::vector<StoreColumn<StoredRow>>& columns = RowColumns();
+  const std::vector<SqlRow> id = db.Query("INSERT INTO result_rows (run_id, " + ColumnList(columns) + ") VALUES ($1, " +
+                                              Placeholders(columns, 2) + ") RETURNING id",
+                                          Bound(columns, stored, {run}));
   const int64_t row = SqlInt(id.at(0).at(0));
+  const RowSeries& series = stored.Series;
   for (size_t i = 0; i < series.Seconds.size(); ++i)
     db.Query("INSERT INTO repeat_times (row_id, position, seconds) VALUES ($1, $2, $3)",
              {row, static_cast<int64_t>(i), series.Seconds[i]});
@@ -115,33 +64,11 @@ Conditions FilterConditions(const HistoryFilter& f) {
   return c;
 }
 
-RunContext ContextOf(const SqlRow& v) {
-  RunContext c;
-  c.Tool = SqlText(v[1]);
-  c.Version = SqlText(v[2]);
-  c.BuildType = SqlText(v[3]);
-  c.Compiler = SqlText(v[4]);
-  if (!SqlIsNull(v[5])) c.GitCommit = SqlText(v[5]);
-  c.InstructionSets = SplitSets(SqlText(v[6]));
-  c.Host = SqlText(v[7]);
-  c.Processor = SqlText(v[8]);
-  c.Cores = static_cast<int32_t>(SqlInt(v[9]));
-  c.OperatingSystem = SqlText(v[10]);
-  c.Date = SqlText(v[11]);
-  c.Seed = std::strtoull(SqlText(v[12]).c_str(), nullptr, 10);
-  c.Repeat = static_cast<int32_t>(SqlInt(v[13]));
-  c.LoadAverage = OptionalReal(v[14]);
-  if (!SqlIsNull(v[15])) c.PinnedCpu = static_cast<int32_t>(SqlInt(v[15]));
-  c.TscHz = OptionalReal(v[16]);
-  return c;
-}
-
 void LoadParts(SqlConnection& db, int64_t run, ResultSet& result) {
   for (const SqlRow& v : db.Query("SELECT level, type, bytes FROM caches WHERE run_id = $1 ORDER BY position", {run}))
     result.Context.Caches.push_back({static_cast<int32_t>(SqlInt(v[0])), SqlText(v[1]), SqlInt(v[2])});
   for (const SqlRow& v : db.Query("SELECT file, fnv1a64 FROM assets WHERE run_id = $1 ORDER BY position", {run}))
-    result.Context.Assets.push_back(
-        {SqlText(v[0]), SqlIsNull(v[1]) ? std::nullopt : std::optional(ChecksumFromText(SqlText(v[1])))});
+    result.Context.Assets.push_back({SqlText(v[0]), SqlIsNull(v[1]) ? std::nullopt : ChecksumFromText(SqlText(v[1]))});
   for (const SqlRow& v : db.Query("SELECT text FROM warnings WHERE run_id = $1 ORDER BY position", {run}))
     result.Warnings.push_back(SqlText(v[0]));
 }
@@ -156,34 +83,19 @@ void LoadRows(SqlConnection& db, int64_t run, const HistoryFilter& filter, Resul
                                   c.Params))
     times[SqlInt(v[0])].push_back(SqlReal(v[1]));
   int64_t targetPosition = -1;
-  for (const SqlRow& v :
-       db.Query("SELECT w.id, w.target_position, w.target, w.threads, w.test, w.routine, w.width, w.height, w.pixels, "
-                "w.count, w.seconds, w.fps, w.checksum, w.limit_pixels_per_second, w.checksums_agree, w.frame_p50, "
-                "w.frame_p95, w.frame_p99, w.frame_max " +
-                    matching + " ORDER BY w.target_position, w.position",
-                c.Params)) {
-    if (SqlInt(v[1]) != targetPosition) {
-      targetPosition = SqlInt(v[1]);
+  for (const SqlRow& v : db.Query("SELECT w.id, " + ColumnList(RowColumns(), "w.") + " " + matching +
+                                      " ORDER BY w.target_position, w.position",
+                                  c.Params)) {
+    StoredRow stored;
+    ReadColumns(RowColumns(), v, 1, stored);
+    if (stored.TargetPosition != targetPosition) {
+      targetPosition = stored.TargetPosition;
       TargetResults& target = result.Runs.emplace_back();
-      target.Target = SqlText(v[2]);
-      target.Threads = static_cast<int32_t>(SqlInt(v[3]));
+      target.Target = stored.Target;
+      target.Threads = stored.Threads;
     }
-    RowSeries& series = result.Runs.back().Rows.emplace_back();
-    RowResult& r = series.Row;
-    r.Test = SqlText(v[4]);
-    r.Routine = SqlText(v[5]);
-    r.Width = static_cast<int32_t>(SqlInt(v[6]));
-    r.Height = static_cast<int32_t>(SqlInt(v[7]));
-    r.Pixels = SqlInt(v[8]);
-    r.Count = static_cast<int32_t>(SqlInt(v[9]));
-    r.Seconds = SqlReal(v[10]);
-    r.Fps = SqlReal(v[11]);
-    r.Checksum = ChecksumFromText(SqlText(v[12]));
-    r.LimitPixelsPerSecond = SqlReal(v[13]);
-    series.ChecksumsAgree = SqlInt(v[14]) != 0;
-    if (!SqlIsNull(v[15]))
-      series.Frames = FramePercentiles{SqlReal(v[15]), SqlReal(v[16]), SqlReal(v[17]), SqlReal(v[18])};
-    series.Seconds = std::move(times[SqlInt(v[0])]);
+    stored.Series.Seconds = std::move(times[SqlInt(v[0])]);
+    result.Runs.back().Rows.push_back(std::move(stored.Series));
   }
 }
 
@@ -210,9 +122,12 @@ int64_t RecordRun(SqlConnection& db, const ResultSet& result, const BeforeCommit
   for (size_t i = 0; i < result.Warnings.size(); ++i)
     db.Query("INSERT INTO warnings (run_id, position, text) VALUES ($1, $2, $3)",
              {run, static_cast<int64_t>(i), result.Warnings[i]});
-  for (size_t t = 0; t < result.Runs.size(); ++t)
-    for (size_t i = 0; i < result.Runs[t].Rows.size(); ++i)
-      InsertRow(db, run, static_cast<int64_t>(t), result.Runs[t], static_cast<int64_t>(i), result.Runs[t].Rows[i]);
+  for (size_t t = 0; t < result.Runs.size(); ++t) {
+    const TargetResults& target = result.Runs[t];
+    for (size_t i = 0; i < target.Rows.size(); ++i)
+      InsertRow(db, run,
+                {static_cast<int64_t>(t), target.Target, target.Threads, static_cast<int64_t>(i), target.Rows[i]});
+  }
   if (beforeCommit) beforeCommit();
   transaction.Commit();
   return run;
@@ -234,28 +149,18 @@ std::vector<ResultSet> ResultsStore::Load(const HistoryFilter& filter) {
   SqlConnection& db = *connection_;
   const Conditions c = FilterConditions(filter);
   std::vector<ResultSet> results;
-  // One snapshot: a run recorded meanwhile is seen whole or not at all.
-  db.Execute(db.Dialect() == SqlDialect::Sqlite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-  try {
-    for (const SqlRow& v : db.Query(
-             "SELECT id, tool, version, build_type, compiler, git_commit, instruction_sets, host, processor, cores, "
-             "operating_system, date, seed, repeat, load_average, pinned_cpu, tsc_hz FROM runs r WHERE r.id IN "
-             "(SELECT w.run_id FROM result_rows w JOIN runs r ON r.id = w.run_id WHERE 1 = 1" +
-                 c.Sql + ") ORDER BY r.date, r.id",
-             c.Params)) {
-      ResultSet& result = results.emplace_back();
-      result.Context = ContextOf(v);
-      LoadParts(db, SqlInt(v[0]), result);
-      LoadRows(db, SqlInt(v[0]), filter, result);
-    }
-    db.Execute("COMMIT");
-  } catch (...) {
-    try {
-      db.Execute("ROLLBACK");
-    } catch (const std::exception&) {
-    }
-    throw;
+  SqlTransaction snapshot(db, SqlTransactionKind::Snapshot);
+  for (const SqlRow& v : db.Query("SELECT id, " + ColumnList(RunColumns()) +
+                                      " FROM runs r WHERE r.id IN (SELECT w.run_id FROM result_rows w JOIN runs r ON "
+                                      "r.id = w.run_id WHERE 1 = 1" +
+                                      c.Sql + ") ORDER BY r.date, r.id",
+                                  c.Params)) {
+    ResultSet& result = results.emplace_back();
+    ReadColumns(RunColumns(), v, 1, result.Context);
+    LoadParts(db, SqlInt(v[0]), result);
+    LoadRows(db, SqlInt(v[0]), filter, result);
   }
+  snapshot.Commit();
   return results;
 }
 

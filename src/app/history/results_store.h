@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/results.h"
 #include "app/history/sql_connection.h"
+#include "app/results/results.h"
 
 namespace tbt {
 

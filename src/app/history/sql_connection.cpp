@@ -42,15 +42,19 @@ std::string SqlText(const SqlValue& v) {
   return "";
 }
 
-SqlTransaction::SqlTransaction(SqlConnection& connection, bool exclusive) : connection_(connection) {
-  if (connection.Dialect() == SqlDialect::Sqlite) {
+SqlTransaction::SqlTransaction(SqlConnection& connection, SqlTransactionKind kind) : connection_(connection) {
+  const bool sqlite = connection.Dialect() == SqlDialect::Sqlite;
+  if (kind == SqlTransactionKind::Snapshot) {
+    // SQLite's deferred transaction reads one snapshot from its first read.
+    connection.Execute(sqlite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  } else if (sqlite) {
     // IMMEDIATE takes the write lock at the start, so that a writer waits
     // for another (busy timeout) instead of failing on a lock upgrade.
     connection.Execute("BEGIN IMMEDIATE");
   } else {
     connection.Execute("BEGIN");
     // One key for the store's schema: migrations run one at a time.
-    if (exclusive) connection.Query("SELECT pg_advisory_xact_lock(7402024)");
+    if (kind == SqlTransactionKind::Exclusive) connection.Query("SELECT pg_advisory_xact_lock(7402024)");
   }
 }
 

@@ -39,12 +39,18 @@ class SqlConnection {
   virtual std::string Where() const = 0;
 };
 
-// A write transaction: begun on construction, rolled back on destruction
-// unless committed. Exclusive begins one that takes the store's schema lock
-// at once, so that two processes migrating a new database take turns.
+// What a transaction is for.
+enum class SqlTransactionKind {
+  Write,      // takes the write lock at once, so that writers wait their turn
+  Exclusive,  // a write that also takes the store's schema lock: migrations take turns
+  Snapshot,   // reads only, from one snapshot: a run written meanwhile is seen whole or not at all
+};
+
+// A transaction: begun on construction, rolled back on destruction unless
+// committed.
 class SqlTransaction {
  public:
-  explicit SqlTransaction(SqlConnection& Connection, bool Exclusive = false);
+  explicit SqlTransaction(SqlConnection& Connection, SqlTransactionKind Kind = SqlTransactionKind::Write);
   ~SqlTransaction();
   SqlTransaction(const SqlTransaction&) = delete;
   SqlTransaction& operator=(const SqlTransaction&) = delete;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/cli/run_stats.h"
+#include "app/results/run_stats.h"
 
 namespace tbt {
 

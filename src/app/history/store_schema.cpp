@@ -84,7 +84,7 @@ void MigrateSchema(SqlConnection& connection, int64_t upTo) {
     throw Exception("The results database " + connection.Where() + " has schema version " + std::to_string(seen) +
                     "; this tbtbench knows versions up to " + std::to_string(latest) + ": use a newer tbtbench");
   if (seen >= upTo) return;
-  SqlTransaction transaction(connection, true);
+  SqlTransaction transaction(connection, SqlTransactionKind::Exclusive);
   // Read again under the lock: another process may have migrated meanwhile.
   connection.Execute("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
   int64_t version = SchemaVersion(connection);

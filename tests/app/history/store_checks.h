@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/cli/results.h"
 #include "app/history/results_store.h"
+#include "app/results/results.h"
 
 namespace tbt::testing {
 

@@ -1,0 +1,175 @@
+#include "app/results/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "app/core/printable_text.h"
+#include "app/core/run_label.h"
+#include "app/core/text_join.h"
+
+namespace tbt {
+namespace {
+
+// The baseline's run of the same instruction set and thread count; with a
+// cross match, else of the same instruction set, else its only run.
+const TargetResults* BaselineFor(const ResultSet& baseline, const TargetResults& now, bool cross) {
+  const TargetResults* sameTarget = nullptr;
+  for (const TargetResults& run : baseline.Runs) {
+    if (run.Target != now.Target) continue;
+    if (run.Threads == now.Threads) return &run;
+    if (!sameTarget) sameTarget = &run;
+  }
+  if (!cross) return nullptr;
+  if (sameTarget) return sameTarget;
+  return baseline.Runs.size() == 1 ? &baseline.Runs.front() : nullptr;
+}
+
+const RowSeries* FindRow(const TargetResults* run, const RowResult& row) {
+  if (!run) return nullptr;
+  for (const RowSeries& r : run->Rows)
+    if (r.Row.Test == row.Test && r.Row.Routine == row.Routine) return &r;
+  return nullptr;
+}
+
+// The frame rate of every repeat (of the median alone in a result that has
+// no repeats); a repeat too short to time has an unbounded rate.
+std::vector<double> RepeatRates(const RowSeries& s) {
+  if (s.Seconds.empty()) return {s.Row.Fps};
+  std::vector<double> rates;
+  for (const double seconds : s.Seconds)
+    rates.push_back(seconds > 0 ? s.Row.Count / seconds : std::numeric_limits<double>::infinity());
+  return rates;
+}
+
+RowComparison RowOf(const TargetResults& run, const RowSeries& s) {
+  RowComparison row;
+  row.Target = run.Target;
+  row.Threads = run.Threads;
+  row.Test = s.Row.Test;
+  row.Routine = s.Row.Routine;
+  return row;
+}
+
+}  // namespace
+
+size_t Comparison::UnmatchedRows() const {
+  return static_cast<size_t>(
+      std::count_if(Rows.begin(), Rows.end(), [](const RowComparison& r) { return !r.Matched; }));
+}
+
+Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::string& BaselineName, bool CrossMatch) {
+  // The name, as given on the command line, may hold any bytes.
+  Comparison result{EscapedText(BaselineName), {}, {}, std::nullopt};
+  std::set<const RowSeries*> used;
+  double logSum = 0;
+  int ratios = 0;
+  for (const TargetResults& run : Now.Runs) {
+    const TargetResults* old = BaselineFor(Baseline, run, CrossMatch);
+    for (const RowSeries& series : run.Rows) {
+      RowComparison row = RowOf(run, series);
+      row.NewFps = series.Row.Fps;
+      row.NewRates = RepeatRates(series);
+      if (const RowSeries* before = FindRow(old, series.Row)) {
+        used.insert(before);
+        row.Matched = true;
+        row.OldFps = before->Row.Fps;
+        row.OldRates = RepeatRates(*before);
+        if (old->Target != run.Target || old->Threads != run.Threads)
+          row.MatchedWith = RunLabel(old->Target, old->Threads);
+      }
+      if (row.OldFps > 0 && row.NewFps > 0) {
+        row.Ratio = row.NewFps / row.OldFps;
+        logSum += std::log(*row.Ratio);
+        ++ratios;
+      }
+      result.Rows.push_back(std::move(row));
+    }
+  }
+  for (const TargetResults& run : Baseline.Runs)
+    for (const RowSeries& series : run.Rows)
+      if (!used.count(&series)) {
+        RowComparison row = RowOf(run, series);
+        row.OldFps = series.Row.Fps;
+        row.OldRates = RepeatRates(series);
+        result.BaselineOnly.push_back(std::move(row));
+      }
+  if (ratios > 0) result.GeometricMean = std::exp(logSum / ratios);
+  return result;
+}
+
+std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const ResultSet& Baseline,
+                                               const std::string& BaselineName, bool CrossMatch) {
+  std::vector<std::string> warnings;
+  const std::string baseline = EscapedText(BaselineName);
+  const auto differs = [&](const std::string& what, const std::string& here, const std::string& there) {
+    if (here != there)
+      warnings.push_back("compared with " + baseline + ", which differs in " + what + ": " + here + " here, " + there +
+                         " there");
+  };
+  const RunContext &now = Now.Context, &old = Baseline.Context;
+  differs("seed", std::to_string(now.Seed), std::to_string(old.Seed));
+  differs("processor", "\"" + now.Processor + "\"", "\"" + old.Processor + "\"");
+  differs("build type", now.BuildType, old.BuildType);
+  std::set<std::string> assets;
+  const auto checksums = [](const RunContext& c) {
+    std::map<std::string, std::optional<uint64_t>> sums;
+    for (const AssetChecksum& a : c.Assets) sums[a.File] = a.Checksum;
+    return sums;
+  };
+  const auto nowSums = checksums(now), oldSums = checksums(old);
+  for (const auto& [file, sum] : nowSums)
+    if (!oldSums.count(file) || oldSums.at(file) != sum) assets.insert(file);
+  for (const auto& [file, sum] : oldSums)
+    if (!nowSums.count(file)) assets.insert(file);
+  const std::string files = Join({assets.begin(), assets.end()}, ", ");
+  if (!files.empty()) warnings.push_back("compared with " + baseline + ", whose asset files differ: " + files);
+  for (const TargetResults& run : Now.Runs) {
+    const TargetResults* old = BaselineFor(Baseline, run, CrossMatch);
+    if (old && old->Target != run.Target) differs("instruction set", run.Target, old->Target);
+    if (old && old->Threads != run.Threads)
+      differs("thread count", std::to_string(run.Threads), std::to_string(old->Threads));
+  }
+  return warnings;
+}
+
+std::vector<std::string> UnmatchedWarnings(const Comparison& Result, const std::string& ComparedName) {
+  if (Result.UnmatchedRows() == 0) return {};
+  std::vector<std::string> runs;
+  for (const RowComparison& row : Result.Rows) {
+    const std::string run = RunLabel(row.Target, row.Threads);
+    if (!row.Matched && std::find(runs.begin(), runs.end(), run) == runs.end()) runs.push_back(run);
+  }
+  const std::string names = Join(runs, "; ");
+  return {std::to_string(Result.UnmatchedRows()) + " of " + std::to_string(Result.Rows.size()) + " rows of " +
+          EscapedText(ComparedName) + " have no like in " + Result.Baseline +
+          " (same test, routine, instruction set and thread count) and are left out of the geometric mean: " + names +
+          " (--cross-match compares them with another run)"};
+}
+
+// A row fails only when every repeat of the new run is slower than every
+// repeat of the baseline by more than the threshold: the slowdown then lies
+// beyond both the threshold and the runs' own spread. A rank test (Mann-
+// Whitney U, as Google Benchmark's compare.py) needs more repeats than a
+// benchmark of minutes gets: with 3 against 3 its smallest two-sided p-value
+// is 0.1, so it could never fail a row; this rule judges from one repeat on,
+// and one fast repeat of a noisy run is enough to keep it from failing.
+GateVerdict Judge(const RowComparison& Row, double Percent) {
+  if (!Row.Matched || !Row.Ratio) return GateVerdict::NotCompared;
+  const double factor = 1 + Percent / 100;
+  if (1 / *Row.Ratio <= factor) return GateVerdict::Pass;
+  const double fastestNew = *std::max_element(Row.NewRates.begin(), Row.NewRates.end());
+  const double slowestOld = *std::min_element(Row.OldRates.begin(), Row.OldRates.end());
+  return fastestNew * factor < slowestOld ? GateVerdict::Slower : GateVerdict::WithinSpread;
+}
+
+std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent) {
+  std::vector<RowComparison> slower;
+  for (const RowComparison& row : Result.Rows)
+    if (Judge(row, Percent) == GateVerdict::Slower) slower.push_back(row);
+  return slower;
+}
+
+}  // namespace tbt

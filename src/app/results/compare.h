@@ -1,0 +1,90 @@
+// Results compared with saved ones: rows matched like for like (test,
+// routine, instruction set, thread count), per row the ratio of the frame
+// rates, their geometric mean, the rows that found no like, and a gate that
+// fails a row only when it got slower beyond a threshold and beyond the
+// spread of its repeats.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/results/results.h"
+
+namespace tbt {
+
+struct RowComparison {
+  std::string Target;
+  int32_t Threads = 1;
+  std::string Test, Routine;
+  double OldFps = 0, NewFps = 0;           // medians; 0 where unknown
+  std::vector<double> OldRates, NewRates;  // the frame rate of every repeat
+  std::optional<double> Ratio;             // NewFps / OldFps: above 1 is faster; none when not comparable
+  bool Matched = false;                    // the baseline has a row to compare it with
+  // Where the row was matched across (only when asked for): the baseline's
+  // run it was compared with ("avx512", "avx2, 2 threads"); empty for a
+  // like-for-like match.
+  std::string MatchedWith;
+};
+
+struct Comparison {
+  std::string Baseline;  // the saved result's name, as given
+  // One per row of the compared result, in order; rows without their like
+  // have Matched false and no ratio.
+  std::vector<RowComparison> Rows;
+  // The baseline's rows that no row of the compared result was matched with.
+  std::vector<RowComparison> BaselineOnly;
+  std::optional<double> GeometricMean;  // of the ratios there are
+
+  size_t UnmatchedRows() const;
+};
+
+// Each row of Now against the row of the same test and routine in
+// Baseline's run of the same instruction set and thread count. With
+// CrossMatch, a row without its like is compared with the baseline's run of
+// the same instruction set at another thread count, else with the
+// baseline's only run, and says so in MatchedWith.
+Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::string& BaselineName,
+                   bool CrossMatch = false);
+
+// What makes the ratios of Compare (Now, Baseline) measure more than the
+// code: one warning for each of seed, processor, build type, asset files,
+// and for cross-matched rows instruction set and thread count, in which the
+// two runs differ, naming it.
+std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const ResultSet& Baseline,
+                                               const std::string& BaselineName, bool CrossMatch = false);
+
+// Rows without their like, by run, as one warning; none when every row
+// found its like.
+std::vector<std::string> UnmatchedWarnings(const Comparison& Result, const std::string& ComparedName);
+
+// The gate's verdict on one row at a threshold in percent.
+enum class GateVerdict {
+  NotCompared,   // no like in the baseline, or a rate that could not be measured
+  Pass,          // not slower by more than the threshold
+  WithinSpread,  // the medians are further apart, but the repeats overlap
+  Slower,        // every repeat slower than every repeat of the baseline by more
+};
+GateVerdict Judge(const RowComparison& Row, double Percent);
+
+// The rows the gate fails: Judge gives Slower.
+std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent);
+
+// A compared result as the table names it.
+struct ResultLabel {
+  std::string Name;  // the file, or "this run"
+  std::string Processor, Date;
+};
+
+// Several results against the first (the baseline): Pairs[k] compares
+// result k + 1 with result 0; the last pair is the one the gate judges.
+struct ComparisonSet {
+  std::vector<ResultLabel> Results;
+  std::vector<Comparison> Pairs;
+  std::optional<double> GatePercent;  // the --fail-above threshold, when given
+
+  const Comparison& Gated() const { return Pairs.back(); }
+};
+
+}  // namespace tbt
