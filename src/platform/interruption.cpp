@@ -6,6 +6,7 @@ namespace tbt {
 namespace {
 
 std::atomic<int> requested{0};
+std::atomic<bool> done{false};
 
 }  // namespace
 
@@ -19,5 +20,9 @@ int InterruptionSignal() { return requested.load(std::memory_order_relaxed); }
 void ThrowIfInterrupted() {
   if (InterruptionSignal() != 0) throw EInterrupted();
 }
+
+void MarkWorkDone() { done = true; }
+
+bool WorkDone() { return done; }
 
 }  // namespace tbt

@@ -21,4 +21,10 @@ int InterruptionSignal();
 // Raises EInterrupted once a stop has been requested.
 void ThrowIfInterrupted();
 
+// Says that the work whose outcome the exit status reports is done (a run
+// committed to the results database): a stop requested from now on no
+// longer changes that status.
+void MarkWorkDone();
+bool WorkDone();
+
 }  // namespace tbt

@@ -163,7 +163,10 @@ std::string TestListing() {
 void AddListOption(CLI::App& app) {
   app.add_flag_callback(
       "--list",
-      [] {
+      [&app] {
+        // Nothing is measured, so a result would silently not be stored.
+        if (const CLI::Option* record = app.get_option_no_throw("--record"); record && record->count() > 0)
+          throw CLI::ValidationError("--list", "measures nothing: --record would store nothing");
         std::cout << TestListing();
         throw CLI::Success();
       },

@@ -1,20 +1,55 @@
 #include "app/cli/history_command.h"
 
 #include <iostream>
-#include <regex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "app/cli/options.h"
 #include "app/cli/standard_output.h"
 #include "app/core/bench_core.h"
+#include "app/core/printable_text.h"
+#include "app/core/text_join.h"
+#include "app/core/utc_date.h"
+#include "app/formats/result_json.h"
 #include "app/history/history_table.h"
 
 namespace tbt {
 namespace {
 
-// A test as --only takes it (number or name), else its title as stored.
-std::string TestTitleOf(const std::string& text) {
+// A test's title, from its number or name (as --only takes them) or the
+// title itself; none for another text.
+std::optional<std::string> TestTitleOf(const std::string& text) {
   for (size_t i = 0; i < kTestCount; ++i)
-    if (text == std::to_string(i + 1) || text == kTests[i].Name) return TestTitle(i);
-  return text;
+    if (text == std::to_string(i + 1) || text == kTests[i].Name || text == TestTitle(i)) return TestTitle(i);
+  return std::nullopt;
+}
+
+// With nothing matching, each filter value that no recorded row has is a
+// mistake rather than an empty history: it is refused, naming what the
+// store has.
+void CheckFilterValues(ResultsStore& store, const HistoryFilter& filter) {
+  std::set<std::string> machines, isas, routines, threads;
+  for (const ResultSet& run : store.Load()) {
+    machines.insert({run.Context.Host, run.Context.Processor});
+    for (const TargetResults& target : run.Runs) {
+      isas.insert(target.Target);
+      threads.insert(std::to_string(target.Threads));
+      for (const RowSeries& s : target.Rows) routines.insert(s.Row.Routine);
+    }
+  }
+  const auto check = [](const char* option, const std::string& value, const std::set<std::string>& known) {
+    if (value.empty() || known.count(value) || known.empty()) return;
+    std::vector<std::string> names;
+    for (const std::string& name : known) names.push_back(PrintableText(name));
+    throw EUsage(std::string(option) + " " + PrintableText(value) + ": no recorded run has it; the store holds " +
+                 Join(names, ", "));
+  };
+  check("--machine", filter.Machine, machines);
+  check("--isa", filter.Isa, isas);
+  check("--routine", filter.Routine, routines);
+  check("--threads", filter.Threads ? std::to_string(*filter.Threads) : "", threads);
 }
 
 }  // namespace
@@ -37,7 +72,13 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
       ->group(group);
   history
       ->add_option_function<std::string>(
-          "--test", [&f](const std::string& text) { f.Test = TestTitleOf(text); },
+          "--test",
+          [&f](const std::string& text) {
+            const std::optional<std::string> title = TestTitleOf(text);
+            if (!title)
+              throw CLI::ValidationError("--test", "unknown test \"" + text + "\"; choose from " + TestList());
+            f.Test = *title;
+          },
           "Only this test, by number, name (as --only takes them) or title")
       ->type_name("TEST")
       ->group(group);
@@ -51,21 +92,43 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
       ->check(CLI::Range(1, 1 << 16))
       ->type_name("N")
       ->group(group);
-  history->add_option("--since", f.Since, "Only runs dated on or after this UTC date, such as 2026-12-01")
-      ->check([](const std::string& text) {
-        static const std::regex date(R"(\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}(:\d{2})?Z?)?)");
-        return std::regex_match(text, date) ? std::string() : "must be a date such as 2026-12-01";
-      })
+  history
+      ->add_option_function<std::string>(
+          "--since",
+          [&f](const std::string& text) {
+            // Whole, so that it compares with the stored dates as an instant.
+            const std::optional<std::string> date = WholeUtcDate(text);
+            if (!date)
+              throw CLI::ValidationError("--since",
+                                         "must be a date such as 2026-12-01 or 2026-12-01T05:00, not \"" + text + "\"");
+            f.Since = *date;
+          },
+          "Only runs dated on or after this UTC date, such as 2026-12-01")
       ->type_name("DATE")
       ->group(group);
   history->get_option("--help")->group(group);
   return history;
 }
 
+namespace {
+
+// The runs matching Filter, each as a saved result would read back (the
+// same bounds, texts safe to print); the others said and left out.
+std::vector<ResultSet> LoadChecked(ResultsStore& store, const HistoryFilter& filter) {
+  std::vector<std::string> skipped;
+  std::vector<ResultSet> runs = store.Load(
+      filter, [](ResultSet run) { return ResultsFromJson(ResultsToJson(run), "a recorded run"); }, &skipped);
+  for (const std::string& reason : skipped) std::cerr << "Warning: left out " << reason << std::endl;
+  return runs;
+}
+
+}  // namespace
+
 int RunHistoryCommand(const HistoryOptions& o) {
-  ResultsStore store = OpenResultsStore(o.Db, false);
-  const std::vector<HistorySeries> history = CollectHistory(store.Load(o.Filter));
+  ResultsStore store = OpenResultsStore(o.Db, StoreAccess::Read);
+  const std::vector<HistorySeries> history = CollectHistory(LoadChecked(store, o.Filter));
   if (history.empty()) {
+    CheckFilterValues(store, o.Filter);
     std::cerr << "No recorded row in " << store.Where() << " matches." << std::endl;
     return 0;
   }
@@ -75,11 +138,9 @@ int RunHistoryCommand(const HistoryOptions& o) {
   return 0;
 }
 
-std::vector<ResultSet> LoadRecordedRuns(const std::string& Db) { return OpenResultsStore(Db, false).Load(); }
-
-void RecordResults(ResultsStore& store, const ResultSet& results) {
-  const int64_t run = store.Record(results);
-  std::cerr << "Recorded as run " << run << " in " << store.Where() << std::endl;
+std::vector<ResultSet> LoadRecordedRuns(const std::string& Db) {
+  ResultsStore store = OpenResultsStore(Db, StoreAccess::Read);
+  return LoadChecked(store, {});
 }
 
 }  // namespace tbt

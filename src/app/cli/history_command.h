@@ -25,10 +25,9 @@ CLI::App* AddHistoryCommand(CLI::App& App, HistoryOptions& Options);
 // status: 0, also when nothing matched (which it says on standard error).
 int RunHistoryCommand(const HistoryOptions& Options);
 
-// Every recorded run, oldest first, for the report.
+// Every recorded run, oldest first, for the report: each checked against
+// the bounds of a saved result, with its texts made safe to print; a run
+// that is not is left out and said on standard error.
 std::vector<ResultSet> LoadRecordedRuns(const std::string& Db);
-
-// Stores the result and says where on standard error.
-void RecordResults(ResultsStore& Store, const ResultSet& Results);
 
 }  // namespace tbt

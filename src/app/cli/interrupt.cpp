@@ -53,7 +53,7 @@ void InterruptWatch::Watch() {
 
 int InterruptWatch::ExitStatus(int Status) {
   const int signal = InterruptionSignal();
-  return signal != 0 ? 128 + signal : Status;
+  return signal != 0 && !WorkDone() ? 128 + signal : Status;
 }
 
 }  // namespace tbt

@@ -26,7 +26,8 @@ class InterruptWatch {
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-  // 128 + the signal's number once one has arrived, else Status.
+  // 128 + the signal's number once one has arrived, unless the work was
+  // done before it (MarkWorkDone); else Status.
   static int ExitStatus(int Status);
 
  private:

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     }
   } catch (const tbt::EOutputClosed&) {
     status = 128 + SIGPIPE;  // the reader has gone: nobody to tell
+  } catch (const tbt::EUsage& e) {
+    std::cerr << e.what() << std::endl;
+    status = tbt::kUsageExitStatus;
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     status = 1;

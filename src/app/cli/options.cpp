@@ -11,6 +11,7 @@
 
 #include "app/cli/same_file.h"
 #include "app/core/text_join.h"
+#include "app/history/results_store.h"
 #include "pixel/bands.h"
 #include "pixel/simd_target.h"
 #include "platform/machine_facts.h"
@@ -23,12 +24,6 @@ std::optional<size_t> TestIndex(const std::string& name) {
   for (size_t i = 0; i < kTestCount; ++i)
     if (name == kTests[i].Name || name == std::to_string(i + 1)) return i;
   return std::nullopt;
-}
-
-std::string TestList() {
-  std::string list;
-  for (size_t i = 0; i < kTestCount; ++i) list += (i ? ", " : "") + std::to_string(i + 1) + " " + kTests[i].Name;
-  return list;
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -110,7 +105,8 @@ std::vector<int32_t> ThreadCounts(const std::vector<std::string>& texts) {
 
 // Refuses a file named in two roles where one would overwrite the other: an
 // input and an output, or two outputs (the later write would replace the
-// earlier, or a result its own baseline). --export excludes every other
+// earlier, or a result its own baseline, or an output the results
+// database, whose recorded runs would all be lost). --export excludes every other
 // file option, so it needs no place here.
 void CheckFileRoles(const CliOptions& o) {
   struct Role {
@@ -121,6 +117,16 @@ void CheckFileRoles(const CliOptions& o) {
   std::vector<Role> roles = {{"--output", &o.Output, true}, {"--chart", &o.Chart, true}, {"--input", &o.Input, false}};
   for (const std::string& file : o.Compare) roles.push_back({"--compare", &file, false});
   for (const ResultFile& f : o.Files) roles.push_back({f.Format->FileOption, &f.Path, true});
+  // The results database is written too: no other file may name it.
+  std::optional<std::string> store;
+  if (o.Record) {
+    try {
+      store = StoreFile(o.Db);
+    } catch (const Exception&) {
+      // No default path (neither XDG_DATA_HOME nor HOME): opening the store says so.
+    }
+  }
+  if (store) roles.push_back({"--db", &*store, true});
   for (size_t i = 0; i < roles.size(); ++i)
     for (size_t j = i + 1; j < roles.size(); ++j)
       if ((roles[i].output || roles[j].output) && !roles[i].file->empty() && !roles[j].file->empty() &&
@@ -331,6 +337,12 @@ void CheckOptions(const CliOptions& o) {
 }
 
 }  // namespace
+
+std::string TestList() {
+  std::string list;
+  for (size_t i = 0; i < kTestCount; ++i) list += (i ? ", " : "") + std::to_string(i + 1) + " " + kTests[i].Name;
+  return list;
+}
 
 void AddOptions(CLI::App& app, CliOptions& o) {
   AddRunOptions(app, o);

@@ -11,6 +11,7 @@
 #include "app/chart/chart_axis.h"
 #include "app/core/bench_core.h"
 #include "app/formats/result_formats.h"
+#include "platform/errors.h"
 
 namespace tbt {
 
@@ -50,6 +51,16 @@ struct CliOptions {
 
 // The exit status of a command line that cannot be parsed or is refused.
 inline constexpr int kUsageExitStatus = 2;
+
+// A command line refused once its command runs (a history filter value
+// that no recorded row has): it exits with kUsageExitStatus too.
+class EUsage : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The tests by number and name, as --only takes them: "1 noise-256, ...".
+std::string TestList();
 
 // Declares every option on the app, parsed into the fields of options. A
 // value that cannot be parsed raises CLI::ValidationError naming its option.

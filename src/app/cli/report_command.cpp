@@ -8,6 +8,7 @@
 #include "app/core/printable_text.h"
 #include "app/formats/html_report.h"
 #include "app/formats/result_json.h"
+#include "app/history/results_store.h"
 #include "platform/errors.h"
 #include "platform/file_io.h"
 
@@ -43,6 +44,15 @@ CLI::App* AddReportCommand(CLI::App& app, ReportOptions& o) {
     for (const std::string& input : o.Inputs)
       if (SameFile(input, o.Output))
         throw CLI::ValidationError(output->get_name(), "names the input " + input + "; the write would replace it");
+    std::optional<std::string> store;
+    try {
+      if (o.FromDatabase) store = StoreFile(o.Db);
+    } catch (const Exception&) {
+      // No default path: opening the store says so.
+    }
+    if (store && SameFile(*store, o.Output))
+      throw CLI::ValidationError(output->get_name(),
+                                 "names the results database " + *store + "; the write would replace it");
   });
   return report;
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "app/cli/history_command.h"
 #include "app/cli/standard_output.h"
 #include "app/formats/chart_file.h"
 #include "app/formats/result_formats.h"
 #include "app/history/results_store.h"
 #include "platform/file_io.h"
+#include "platform/interruption.h"
 #include "platform/memory_stream.h"
 
 namespace tbt {
@@ -85,9 +85,14 @@ class WarningsOutput final : public ResultOutput {
 // recorded only once everything else about it has been written.
 class StoreOutput final : public ResultOutput {
  public:
-  explicit StoreOutput(const std::string& db) : store_(OpenResultsStore(db, true)) {}
+  explicit StoreOutput(const std::string& db) : store_(OpenResultsStore(db, StoreAccess::Write)) {}
   void Prepare(const FinishedRun& run) override { results_ = &run.Results; }
-  void Commit() override { RecordResults(store_, *results_); }
+  void Commit() override {
+    const int64_t run = store_.Record(*results_);
+    // Stored: a stop that comes from now on no longer makes this a failure.
+    MarkWorkDone();
+    std::cerr << "Recorded as run " << run << " in " << store_.Where() << std::endl;
+  }
 
  private:
   ResultsStore store_;

@@ -1,12 +1,11 @@
 #include "app/formats/report_model.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <set>
 
 #include "app/chart/bar_chart.h"
 #include "app/core/run_label.h"
+#include "app/core/utc_date.h"
 
 namespace tbt {
 namespace {
@@ -91,19 +90,6 @@ void AddTrend(TestReport& test, const std::vector<ResultSet>& runs) {
 std::optional<double> MeasuredFps(const ReportRow& Row) {
   if (Row.Series == nullptr || !(Row.Series->Row.Fps > 0)) return std::nullopt;
   return Row.Series->Row.Fps;
-}
-
-std::optional<double> DateMilliseconds(const std::string& Date) {
-  std::tm utc{};
-  int consumed = 0;
-  if (Date.size() != 20 ||
-      std::sscanf(Date.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
-                  &utc.tm_min, &utc.tm_sec, &consumed) != 6 ||
-      consumed != 20)
-    return std::nullopt;
-  utc.tm_year -= 1900;
-  utc.tm_mon -= 1;
-  return static_cast<double>(timegm(&utc)) * 1000;
 }
 
 ReportModel MakeReportModel(const std::vector<ResultSet>& Runs) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/utc_date.h"
 #include "app/results/results.h"
 
 namespace tbt {
@@ -56,10 +57,6 @@ struct ReportModel {
 
 // A bar's or point's frames per second; none where it was not measured.
 std::optional<double> MeasuredFps(const ReportRow& Row);
-
-// Milliseconds since 1970 of a result's date (UTC, "2026-01-02T03:04:05Z");
-// none for a text in any other form.
-std::optional<double> DateMilliseconds(const std::string& Date);
 
 // The model points into Runs, which must outlive it.
 ReportModel MakeReportModel(const std::vector<ResultSet>& Runs);

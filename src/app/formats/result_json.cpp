@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/core/printable_text.h"
+#include "app/core/utc_date.h"
 #include "app/core/work_checksum.h"
 #include "app/formats/result_schema.h"
 #include "platform/errors.h"
@@ -435,6 +436,9 @@ ResultSet ResultsFromJson(const std::string& Text, const std::string& Source) {
     CheckAgainstSchema(doc);
     Document read;
     ReadRecord(doc, read, DocumentFields(std::nullopt));
+    // The schema holds the date to its form; February 30 is in that form.
+    if (!DateMilliseconds(read.Results.Context.Date))
+      throw Exception("context.date: " + read.Results.Context.Date + " is no date");
     return std::move(read.Results);
   } catch (const EInterrupted&) {
     throw;

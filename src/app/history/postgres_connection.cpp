@@ -1,10 +1,15 @@
 #include "app/history/postgres_connection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/errors.h"
+#include "platform/interruption.h"
 
 namespace tbt {
 namespace {
@@ -14,25 +19,88 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// The waits a URL does not bound itself: connecting (libpq's connect_timeout,
+// in seconds), a statement and a lock (the server's statement_timeout and
+// lock_timeout, set with options=-c name=value). A stop ends any of them.
+constexpr const char* kConnectTimeoutSeconds = "10";
+constexpr const char* kStatementTimeout = "60s";
+constexpr const char* kLockTimeout = "30s";
+// How often a wait looks for a stop.
+constexpr int kPollMs = 100;
+
+// The value of a connection parameter the URL sets; empty when it sets none.
+std::string UrlParameter(const std::string& url, const std::string& keyword) {
+  std::string value;
+  if (PQconninfoOption* options = PQconninfoParse(url.c_str(), nullptr)) {
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+      if (keyword == o->keyword && o->val) value = o->val;
+    PQconninfoFree(options);
+  }
+  return value;
+}
+
+// Waits until the socket is ready for reading (or writing), a stop is
+// requested (raised), or the deadline passes (false).
+bool WaitForSocket(PGconn* connection, bool write, std::chrono::steady_clock::time_point deadline) {
+  pollfd socket{PQsocket(connection), static_cast<short>(write ? POLLOUT : POLLIN), 0};
+  for (;;) {
+    ThrowIfInterrupted();
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (::poll(&socket, 1, kPollMs) != 0) return true;  // ready, or an error that the next call reports
+  }
+}
+
 class PostgresConnection final : public SqlConnection {
  public:
-  explicit PostgresConnection(const std::string& url) : connection_(PQconnectdb(url.c_str())) {
-    if (!connection_ || PQstatus(connection_) != CONNECTION_OK) {
-      const std::string reason = connection_ ? Trimmed(PQerrorMessage(connection_)) : "out of memory";
+  PostgresConnection(const std::string& url, StoreAccess access) {
+    const std::string timeout = UrlParameter(url, "connect_timeout");
+    const auto seconds = std::chrono::seconds(std::atoi(timeout.empty() ? kConnectTimeoutSeconds : timeout.c_str()));
+    const char* keywords[] = {"dbname", nullptr};
+    const char* values[] = {url.c_str(), nullptr};
+    connection_ = PQconnectStartParams(keywords, values, 1);
+    // The URL was checked: it holds no password, so it may be shown.
+    const auto fail = [&](const std::string& reason) {
       PQfinish(connection_);
-      // The URL was checked: it holds no password, so it may be shown.
+      connection_ = nullptr;
       throw Exception("Cannot connect to the results database " + url + ": " + reason);
+    };
+    if (!connection_) fail("out of memory");
+    const auto deadline = std::chrono::steady_clock::now() + (seconds.count() > 0 ? seconds : std::chrono::hours(24));
+    for (PostgresPollingStatusType state = PGRES_POLLING_WRITING; state != PGRES_POLLING_OK;) {
+      if (state == PGRES_POLLING_FAILED) fail(Trimmed(PQerrorMessage(connection_)));
+      bool ready = false;
+      try {
+        ready = WaitForSocket(connection_, state == PGRES_POLLING_WRITING, deadline);
+      } catch (const EInterrupted&) {
+        PQfinish(connection_);
+        connection_ = nullptr;
+        throw;
+      }
+      if (!ready)
+        fail("no answer within " + std::to_string(seconds.count()) + " s (connect_timeout in the URL sets the wait)");
+      state = PQconnectPoll(connection_);
     }
     // The schema's CREATE ... IF NOT EXISTS would print notices.
     PQsetNoticeProcessor(
         connection_, [](void*, const char*) {}, nullptr);
     where_ = std::string("PostgreSQL database ") + PQdb(connection_) + " on " + Server();
+    const std::string options = UrlParameter(url, "options");
+    if (options.find("statement_timeout") == std::string::npos)
+      Execute(std::string("SET statement_timeout = '") + kStatementTimeout + "'");
+    if (options.find("lock_timeout") == std::string::npos)
+      Execute(std::string("SET lock_timeout = '") + kLockTimeout + "'");
+    if (access == StoreAccess::Read) Execute("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
   }
   ~PostgresConnection() override { PQfinish(connection_); }
 
   SqlDialect Dialect() const override { return SqlDialect::Postgres; }
 
-  void Execute(const std::string& sql) override { Check(PQexec(connection_, sql.c_str())); }
+  // Statements without parameters, several in one text (the schema's
+  // migrations): the simple protocol takes them.
+  void Execute(const std::string& sql) override {
+    if (!PQsendQuery(connection_, sql.c_str())) CheckStatus(nullptr);
+    Results();
+  }
 
   std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& params) override {
     // Every parameter goes as text, so that the server converts it to its
@@ -50,22 +118,21 @@ class PostgresConnection final : public SqlConnection {
       } else continue;
       values[i] = texts[i].c_str();
     }
-    PGresult* result = PQexecParams(connection_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                                    nullptr, nullptr, 0);
-    const std::unique_ptr<PGresult, void (*)(PGresult*)> owned(result, PQclear);
-    CheckStatus(result);
-    std::vector<SqlRow> rows;
-    for (int r = 0; r < PQntuples(result); ++r) {
-      SqlRow& row = rows.emplace_back();
-      for (int c = 0; c < PQnfields(result); ++c) {
-        if (PQgetisnull(result, r, c)) row.emplace_back(std::monostate{});
-        else row.emplace_back(std::string(PQgetvalue(result, r, c), static_cast<size_t>(PQgetlength(result, r, c))));
-      }
-    }
-    return rows;
+    if (!PQsendQueryParams(connection_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr,
+                           nullptr, 0))
+      CheckStatus(nullptr);
+    return Results();
   }
 
   std::string Where() const override { return where_; }
+
+  bool CanWrite() override {
+    const std::vector<SqlRow> rows = Query(
+        "SELECT bool_and(has_table_privilege(t, 'INSERT')) FROM unnest(ARRAY['runs', 'caches', 'assets', 'warnings', "
+        "'result_rows', 'repeat_times']) AS t",
+        {});
+    return !rows.empty() && SqlText(rows[0][0]) == "t";
+  }
 
  private:
   std::string Server() const {
@@ -73,9 +140,50 @@ class PostgresConnection final : public SqlConnection {
     return (host.empty() || host.front() == '/' ? "the socket in " + host : host) + ", port " + PQport(connection_);
   }
 
-  void Check(PGresult* result) {
-    const std::unique_ptr<PGresult, void (*)(PGresult*)> owned(result, PQclear);
-    CheckStatus(result);
+  // Every result of the statements sent, checked; the rows of those that
+  // give rows. Each statement gives one result; a null one ends them.
+  std::vector<SqlRow> Results() {
+    AwaitResult();
+    std::vector<SqlRow> rows;
+    std::optional<Exception> failure;
+    for (PGresult* result; (result = PQgetResult(connection_)) != nullptr;) {
+      const std::unique_ptr<PGresult, void (*)(PGresult*)> owned(result, PQclear);
+      // Read to the end even after a failure, so that the connection is
+      // ready for the next statement (the ROLLBACK).
+      try {
+        CheckStatus(result);
+      } catch (const Exception& e) {
+        if (!failure) failure = e;
+        continue;
+      }
+      for (int r = 0; r < PQntuples(result); ++r) {
+        SqlRow& row = rows.emplace_back();
+        for (int c = 0; c < PQnfields(result); ++c) {
+          if (PQgetisnull(result, r, c)) row.emplace_back(std::monostate{});
+          else row.emplace_back(std::string(PQgetvalue(result, r, c), static_cast<size_t>(PQgetlength(result, r, c))));
+        }
+      }
+    }
+    if (failure) throw *failure;
+    return rows;
+  }
+
+  // Waits for the whole answer, looking for a stop meanwhile: a stop asks
+  // the server to cancel the statement and is raised.
+  void AwaitResult() {
+    while (PQisBusy(connection_)) {
+      try {
+        WaitForSocket(connection_, false, std::chrono::steady_clock::time_point::max());
+      } catch (const EInterrupted&) {
+        if (PGcancel* cancel = PQgetCancel(connection_)) {
+          char error[256];
+          PQcancel(cancel, error, sizeof error);
+          PQfreeCancel(cancel);
+        }
+        throw;
+      }
+      if (!PQconsumeInput(connection_)) CheckStatus(nullptr);
+    }
   }
 
   void CheckStatus(const PGresult* result) {
@@ -86,7 +194,7 @@ class PostgresConnection final : public SqlConnection {
     throw Exception("The results database (" + where_ + "): " + reason);
   }
 
-  PGconn* connection_;
+  PGconn* connection_ = nullptr;
   std::string where_;
 };
 
@@ -110,9 +218,9 @@ void CheckPostgresUrl(const std::string& url) {
         "without it and put the password in PGPASSWORD, ~/.pgpass or the file PGPASSFILE names");
 }
 
-std::unique_ptr<SqlConnection> OpenPostgres(const std::string& url) {
+std::unique_ptr<SqlConnection> OpenPostgres(const std::string& url, StoreAccess access) {
   CheckPostgresUrl(url);
-  return std::make_unique<PostgresConnection>(url);
+  return std::make_unique<PostgresConnection>(url, access);
 }
 
 }  // namespace tbt

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "app/core/work_checksum.h"
 #ifdef TBT_HAVE_POSTGRES
@@ -13,6 +15,7 @@
 #include "app/history/store_columns.h"
 #include "app/history/store_schema.h"
 #include "platform/errors.h"
+#include "platform/interruption.h"
 
 namespace tbt {
 namespace {
@@ -101,14 +104,67 @@ void LoadRows(SqlConnection& db, int64_t run, const HistoryFilter& filter, Resul
 
 }  // namespace
 
-ResultsStore::ResultsStore(std::unique_ptr<SqlConnection> connection) : connection_(std::move(connection)) {
+ResultsStore::ResultsStore(std::unique_ptr<SqlConnection> connection, StoreAccess access)
+    : connection_(std::move(connection)) {
+  const int64_t version = SchemaVersion(*connection_);
+  if (HoldsOtherTables(*connection_))
+    throw Exception("The results database " + Where() +
+                    " is not a tbtbench results database: it holds another program's tables, which tbtbench leaves "
+                    "alone");
+  if (access == StoreAccess::Read) {
+    empty_ = version == 0;
+    if (version > 0 && version < LatestSchemaVersion())
+      throw Exception("The results database " + Where() + " has schema version " + std::to_string(version) +
+                      ", older than this tbtbench reads (" + std::to_string(LatestSchemaVersion()) +
+                      "); reading changes nothing, and recording a run with this tbtbench brings it up to date");
+    if (version > LatestSchemaVersion()) MigrateSchema(*connection_);  // refuses it by its version
+    return;
+  }
+  // Write-ahead logging, once the file is known to be the store's: a reader
+  // never blocks the writer, and a commit is one append, which a killed
+  // process cannot leave half done.
+  if (connection_->Dialect() == SqlDialect::Sqlite) connection_->Execute("PRAGMA journal_mode=WAL");
   MigrateSchema(*connection_);
+  if (!connection_->CanWrite())
+    throw Exception("The results database " + Where() +
+                    " cannot be written (a read-only file, or a role without INSERT on its tables): nothing would be "
+                    "recorded");
 }
 
 namespace {
 
+// A run's rows as a comparison of two runs sees them.
+using RowKeys = std::vector<std::tuple<std::string, int64_t, std::string, std::string, double>>;
+
+RowKeys KeysOf(const ResultSet& result) {
+  RowKeys keys;
+  for (const TargetResults& target : result.Runs)
+    for (const RowSeries& s : target.Rows)
+      keys.emplace_back(target.Target, target.Threads, s.Row.Test, s.Row.Routine, s.Row.Seconds);
+  return keys;
+}
+
+// The run already stored that this result is (the same date, host, seed
+// and rows): a result saved once and imported twice.
+std::optional<int64_t> StoredAlready(SqlConnection& db, const ResultSet& result) {
+  const RunContext& c = result.Context;
+  const RowKeys keys = KeysOf(result);
+  for (const SqlRow& run : db.Query("SELECT id FROM runs WHERE date = $1 AND host = $2 AND seed = $3",
+                                    {c.Date, c.Host, std::to_string(c.Seed)})) {
+    RowKeys stored;
+    for (const SqlRow& v : db.Query("SELECT target, threads, test, routine, seconds FROM result_rows WHERE run_id = $1 "
+                                    "ORDER BY target_position, position",
+                                    {SqlInt(run[0])}))
+      stored.emplace_back(SqlText(v[0]), SqlInt(v[1]), SqlText(v[2]), SqlText(v[3]), SqlReal(v[4]));
+    if (stored == keys) return SqlInt(run[0]);
+  }
+  return std::nullopt;
+}
+
 int64_t RecordRun(SqlConnection& db, const ResultSet& result, const BeforeCommitHook& beforeCommit) {
   SqlTransaction transaction(db);
+  if (const std::optional<int64_t> twin = StoredAlready(db, result))
+    throw Exception("it is already stored as run " + std::to_string(*twin) + " (the same date, host, seed and rows)");
   const int64_t run = InsertRun(db, result.Context);
   const RunContext& c = result.Context;
   for (size_t i = 0; i < c.Caches.size(); ++i)
@@ -129,6 +185,7 @@ int64_t RecordRun(SqlConnection& db, const ResultSet& result, const BeforeCommit
                 {static_cast<int64_t>(t), target.Target, target.Threads, static_cast<int64_t>(i), target.Rows[i]});
   }
   if (beforeCommit) beforeCommit();
+  ThrowIfInterrupted();  // a stop asked for before the commit stores nothing
   transaction.Commit();
   return run;
 }
@@ -138,6 +195,8 @@ int64_t RecordRun(SqlConnection& db, const ResultSet& result, const BeforeCommit
 int64_t ResultsStore::Record(const ResultSet& result, const BeforeCommitHook& beforeCommit) {
   try {
     return RecordRun(*connection_, result, beforeCommit);
+  } catch (const EInterrupted&) {
+    throw;
   } catch (const std::exception& e) {
     // The transaction was rolled back or never committed: the message says
     // what that means for the database, not only what failed.
@@ -145,7 +204,9 @@ int64_t ResultsStore::Record(const ResultSet& result, const BeforeCommitHook& be
   }
 }
 
-std::vector<ResultSet> ResultsStore::Load(const HistoryFilter& filter) {
+std::vector<ResultSet> ResultsStore::Load(const HistoryFilter& filter, const RunReader& reader,
+                                          std::vector<std::string>* skipped) {
+  if (empty_) return {};
   SqlConnection& db = *connection_;
   const Conditions c = FilterConditions(filter);
   std::vector<ResultSet> results;
@@ -155,10 +216,20 @@ std::vector<ResultSet> ResultsStore::Load(const HistoryFilter& filter) {
                                       "r.id = w.run_id WHERE 1 = 1" +
                                       c.Sql + ") ORDER BY r.date, r.id",
                                   c.Params)) {
-    ResultSet& result = results.emplace_back();
+    ResultSet result;
     ReadColumns(RunColumns(), v, 1, result.Context);
     LoadParts(db, SqlInt(v[0]), result);
     LoadRows(db, SqlInt(v[0]), filter, result);
+    if (!reader) {
+      results.push_back(std::move(result));
+      continue;
+    }
+    try {
+      results.push_back(reader(std::move(result)));
+    } catch (const Exception& e) {
+      if (!skipped) throw;
+      skipped->push_back("run " + SqlText(v[0]) + ": " + e.what());
+    }
   }
   snapshot.Commit();
   return results;
@@ -182,22 +253,59 @@ bool IsPostgresUrl(const std::string& location) {
   return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }
 
-ResultsStore OpenResultsStore(const std::string& location, bool create) {
+std::optional<std::string> StoreFile(const std::string& location) {
+  if (IsPostgresUrl(location)) return std::nullopt;
+  return location.empty() ? DefaultDatabasePath() : location;
+}
+
+namespace {
+
+// The files a SQLite store is and adds beside itself, and which of them
+// were there before it was opened, so that a failed open can remove what
+// it made.
+class SqliteFiles {
+ public:
+  explicit SqliteFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::error_code error;
+      files_.push_back({path + suffix, std::filesystem::exists(path + suffix, error)});
+    }
+  }
+  void RemoveMade() const {
+    for (const auto& [file, existed] : files_) {
+      std::error_code error;
+      if (!existed) std::filesystem::remove(file, error);
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, bool>> files_;
+};
+
+}  // namespace
+
+ResultsStore OpenResultsStore(const std::string& location, StoreAccess access) {
   if (IsPostgresUrl(location)) {
 #ifdef TBT_HAVE_POSTGRES
-    return ResultsStore(OpenPostgres(location));
+    return ResultsStore(OpenPostgres(location, access), access);
 #else
     throw Exception("--db: this tbtbench was built without PostgreSQL (libpq); name a SQLite file instead");
 #endif
   }
-  const std::string path = location.empty() ? DefaultDatabasePath() : location;
-  if (location.empty() && create) {
+  const std::string path = *StoreFile(location);
+  if (location.empty() && access == StoreAccess::Write) {
     // The default folder is ours to make; a folder named with --db is not.
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (error) throw Exception("Cannot make the folder of the results database " + path + ": " + error.message());
   }
-  return ResultsStore(OpenSqlite(path, create));
+  const SqliteFiles before(path);
+  try {
+    return ResultsStore(OpenSqlite(path, access), access);
+  } catch (...) {
+    before.RemoveMade();
+    throw;
+  }
 }
 
 }  // namespace tbt

@@ -30,25 +30,39 @@ struct HistoryFilter {
 // the commit: a test stops the writer or the server there.
 using BeforeCommitHook = std::function<void()>;
 
+// Gives a loaded run as it may be shown, or raises an Exception to leave it
+// out: the command line checks each run against the bounds of a saved
+// result and makes its texts safe to print.
+using RunReader = std::function<ResultSet(ResultSet)>;
+
 class ResultsStore {
  public:
-  // Brings the database's schema to the latest version.
-  explicit ResultsStore(std::unique_ptr<SqlConnection> Connection);
+  // A database without tables is an empty store. A database holding
+  // another program's tables is refused. For writing, the schema is brought
+  // to the latest version and the connection must be able to add runs; for
+  // reading, nothing is changed, and a schema older than the latest is
+  // refused (writing a run brings it up to date).
+  ResultsStore(std::unique_ptr<SqlConnection> Connection, StoreAccess Access);
 
-  // Stores the result as one run and gives its number.
+  // Stores the result as one run and gives its number. A result already
+  // stored (the same date, host, seed and rows) is refused with the run it
+  // is, and so is a result whose stop was requested before the commit.
   int64_t Record(const ResultSet& Result, const BeforeCommitHook& BeforeCommit = {});
 
   // The runs that hold a row matching the filter, oldest first (by date,
   // then by the order they were recorded), each with its matching rows
   // only and their repeat times, as a ResultSet read from a file: no
-  // rendered tables.
-  std::vector<ResultSet> Load(const HistoryFilter& Filter = {});
+  // rendered tables. Each run goes through Reader when one is given; a run
+  // it refuses is left out and said in Skipped ("run 7: ...").
+  std::vector<ResultSet> Load(const HistoryFilter& Filter = {}, const RunReader& Reader = {},
+                              std::vector<std::string>* Skipped = nullptr);
 
   // Where the database is, for messages.
   std::string Where() const { return connection_->Where(); }
 
  private:
   std::unique_ptr<SqlConnection> connection_;
+  bool empty_ = false;  // no tables yet: nothing to load
 };
 
 // Whether Location names a PostgreSQL database: a postgresql:// or
@@ -59,9 +73,15 @@ bool IsPostgresUrl(const std::string& Location);
 // ~/.local/share/tbtbench/results.sqlite.
 std::string DefaultDatabasePath();
 
+// The SQLite file Location names (the default path when it is empty); none
+// for a PostgreSQL URL.
+std::optional<std::string> StoreFile(const std::string& Location);
+
 // The store at Location: a postgresql:// (or postgres://) URL, else a
-// SQLite file, the default path when Location is empty. Create makes the
+// SQLite file, the default path when Location is empty. Writing makes the
 // SQLite file (and, for the default path only, its folders) when missing.
-ResultsStore OpenResultsStore(const std::string& Location, bool Create);
+// A store that cannot be opened leaves nothing behind: no file made, no
+// -wal or -shm beside it.
+ResultsStore OpenResultsStore(const std::string& Location, StoreAccess Access);
 
 }  // namespace tbt

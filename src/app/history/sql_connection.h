@@ -25,6 +25,10 @@ std::string SqlText(const SqlValue& Value);
 
 enum class SqlDialect { Sqlite, Postgres };
 
+// What a command does with the store: the history and the report only read
+// it (never changing it, not even its schema); --record writes.
+enum class StoreAccess { Read, Write };
+
 class SqlConnection {
  public:
   virtual ~SqlConnection() = default;
@@ -37,6 +41,9 @@ class SqlConnection {
   // Where the database is, for messages: a path, or a server and database
   // name without credentials.
   virtual std::string Where() const = 0;
+  // Whether this connection may add runs to the store's tables (which
+  // exist): a file opened read-only, or a role without INSERT, may not.
+  virtual bool CanWrite() = 0;
 };
 
 // What a transaction is for.

@@ -6,28 +6,60 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/file_io.h"
+#include "platform/interruption.h"
 
 namespace tbt {
 namespace {
 
-// How long a writer waits for another one's transaction before it gives
-// up: a run's store takes milliseconds, so a minute means something is stuck.
+// How long a connection waits for another one's transaction before it
+// gives up: a run's store takes milliseconds, so a minute means something
+// is stuck. A stop (Ctrl-C, SIGTERM) ends the wait at once.
 constexpr int kBusyTimeoutMs = 60000;
+constexpr int kBusyStepMs = 10;
+
+int WaitWhileBusy(void* /*unused*/, int tries) {
+  if (InterruptionSignal() != 0 || tries * kBusyStepMs >= kBusyTimeoutMs) return 0;
+  sqlite3_sleep(kBusyStepMs);
+  return 1;
+}
+
+// The file as an SQLite URI that reads it as immutable: no lock, no -shm.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char digits[] = "0123456789abcdef";
+      const auto byte = static_cast<unsigned char>(c);
+      uri += {'%', digits[byte >> 4], digits[byte & 15]};
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
 
 class SqliteConnection final : public SqlConnection {
  public:
-  SqliteConnection(const std::string& path, bool create) : path_(path) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+  SqliteConnection(const std::string& path, StoreAccess access) : path_(path) {
+    int flags = access == StoreAccess::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    std::string name = path;
+    // A store in write-ahead logging is read through a -shm file beside it,
+    // which a read-only connection would make and leave behind, and which a
+    // reader who may not write the folder cannot make. While no writer has
+    // the store open (there is no -wal file), a reader reads the file as it
+    // stands (immutable); else it shares the writer's -shm.
+    if (access == StoreAccess::Read && !std::filesystem::exists(path + "-wal")) {
+      name = ImmutableUri(path);
+      flags |= SQLITE_OPEN_URI;
+    }
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
       throw Exception("Cannot open the results database " + path + ": " + reason);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // Write-ahead logging: a reader never blocks the writer, and a commit
-    // is one append, which a killed process cannot leave half done.
-    Execute("PRAGMA journal_mode=WAL");
+    sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
     Execute("PRAGMA foreign_keys=ON");
   }
   ~SqliteConnection() override { sqlite3_close(db_); }
@@ -81,8 +113,11 @@ class SqliteConnection final : public SqlConnection {
 
   std::string Where() const override { return path_; }
 
+  bool CanWrite() override { return sqlite3_db_readonly(db_, "main") == 0; }
+
  private:
   [[noreturn]] void Fail(const std::string& reason) const {
+    ThrowIfInterrupted();  // a wait given up for a stop is that stop
     throw Exception("The results database " + path_ + ": " + reason);
   }
 
@@ -92,7 +127,7 @@ class SqliteConnection final : public SqlConnection {
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path, bool create) {
+std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path, StoreAccess access) {
   // SQLite would open a FIFO or a device as a database file; only a
   // regular file (or none yet, when creating) is one.
   std::error_code error;
@@ -100,10 +135,11 @@ std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path, bool create) 
   if (std::filesystem::exists(status)) {
     if (!std::filesystem::is_regular_file(status))
       throw Exception("The results database " + path + " is not a regular file");
-  } else if (!create) {
+  } else if (access == StoreAccess::Read) {
     throw Exception("There is no results database at " + path + " (tbtbench --record makes one)");
   }
-  return std::make_unique<SqliteConnection>(path, create);
+  if (access == StoreAccess::Write) CheckWritable(path);
+  return std::make_unique<SqliteConnection>(path, access);
 }
 
 }  // namespace tbt

@@ -74,6 +74,15 @@ int64_t SchemaVersion(SqlConnection& connection) {
   return rows.empty() || SqlIsNull(rows[0][0]) ? 0 : SqlInt(rows[0][0]);
 }
 
+bool HoldsOtherTables(SqlConnection& connection) {
+  if (SchemaVersion(connection) > 0) return false;
+  const std::vector<SqlRow> rows =
+      connection.Query(connection.Dialect() == SqlDialect::Sqlite
+                           ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                           : "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()");
+  return !rows.empty() && SqlInt(rows[0][0]) > 0;
+}
+
 void MigrateSchema(SqlConnection& connection, int64_t upTo) {
   const int64_t latest = LatestSchemaVersion();
   if (upTo <= 0 || upTo > latest) upTo = latest;

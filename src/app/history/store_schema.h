@@ -16,6 +16,10 @@ int64_t LatestSchemaVersion();
 // tables.
 int64_t SchemaVersion(SqlConnection& Connection);
 
+// Whether the database holds tables although it has no schema version:
+// another program's database, which the store must leave alone.
+bool HoldsOtherTables(SqlConnection& Connection);
+
 // Applies the migrations from the database's version up to UpTo (the
 // latest by default) in one transaction. Raises an Exception when the
 // database is at a version newer than this program knows.

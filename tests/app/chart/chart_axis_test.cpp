@@ -67,11 +67,11 @@ struct LogCase {
 
 TEST(ChartAxis, LogTicksArePowersOfTenFromBelowTheShortestBar) {
   const LogCase cases[] = {
-      {14 * M, 20.8 * G, "Gpix/s", {"0.01", "0.1", "1", "10"}},  // the emulated target beside AVX-512
-      {5 * G, 20 * G, "Gpix/s", {"1", "2", "5", "10", "20"}},    // one decade: 2 and 5 between
+      {14 * M, 20.8 * G, "Gpix/s", {"0.01", "0.1", "1", "10"}},       // the emulated target beside AVX-512
+      {5 * G, 20 * G, "Gpix/s", {"1", "2", "5", "10", "20"}},         // one decade: 2 and 5 between
       {1000 * M, 1000 * M, "Mpix/s", {"100", "200", "500", "1000"}},  // exactly a power: one below
-      {0.5, 3, "pix/s", {"0.1", "0.2", "0.5", "1", "2"}},        // tiny
-      {0, 3, "pix/s", {"1", "2"}},                               // nothing positive but the longest
+      {0.5, 3, "pix/s", {"0.1", "0.2", "0.5", "1", "2"}},             // tiny
+      {0, 3, "pix/s", {"1", "2"}},                                    // nothing positive but the longest
       {1, 8 * E, "Epix/s", {"1e-19", "1e-16", "1e-13", "1e-10", "1e-7", "0.0001", "0.1"}},  // 19 decades
   };
   for (const LogCase& c : cases) {

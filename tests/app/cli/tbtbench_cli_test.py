@@ -631,7 +631,7 @@ class Cli(unittest.TestCase):
         report = tbtbench("report", "--db", str(db), BEFORE, "-o", str(page))
         self.assertEqual(0, report.returncode, report.stderr)
         self.assertIn("<p>3 runs", page.read_text())
-        nothing = tbtbench("history", "--db", str(db), "--isa", "none-such")
+        nothing = tbtbench("history", "--db", str(db), "--since", "2099-01-01")  # no run yet
         self.assertEqual((0, ""), (nothing.returncode, nothing.stdout))
         self.assertIn("No recorded row", nothing.stderr)
         missing = tbtbench("history", "--db", str(self.out / "never-recorded.sqlite"))
@@ -640,7 +640,7 @@ class Cli(unittest.TestCase):
         self.assertFalse((self.out / "never-recorded.sqlite").exists())
 
     def test_a_results_database_that_cannot_be_opened_fails_before_anything_is_measured(self):
-        for db, reason in ((self.out, "not a regular file"), (self.out / "no-folder" / "r.sqlite", "Cannot open")):
+        for db, reason in ((self.out, "not a regular file"), (self.out / "no-folder" / "r.sqlite", "No such file or directory")):
             run = tbtbench("--only", "1", "--assets", ASSETS, "--record", "--db", str(db))
             self.assertEqual((1, ""), (run.returncode, run.stdout), run.stderr)
             self.assertIn(reason, run.stderr)

@@ -34,15 +34,15 @@ class PostgresStore : public ::testing::Test {
       GTEST_SKIP() << "No PostgreSQL server was started for the tests (scripts/pg-test-cluster.sh needs Debian's "
                       "postgresql package): the PostgreSQL store is not tested";
     // Each test starts from an empty database.
-    OpenPostgres(url_)->Execute("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public");
+    OpenPostgres(url_, StoreAccess::Write)->Execute("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public");
   }
 
   std::string url_;
 };
 
 TEST_F(PostgresStore, ARecordedRunLoadsBackWithEveryRepeatTimeAndItsWholeContext) {
-  ResultsStore store = OpenResultsStore(url_, true);
-  EXPECT_EQ(LatestSchemaVersion(), SchemaVersion(*OpenPostgres(url_)));
+  ResultsStore store = OpenResultsStore(url_, StoreAccess::Write);
+  EXPECT_EQ(LatestSchemaVersion(), SchemaVersion(*OpenPostgres(url_, StoreAccess::Read)));
   const ResultSet later = testing::SampleResult(2), earlier = testing::SampleResult(1);
   store.Record(later);
   store.Record(earlier);
@@ -57,7 +57,7 @@ TEST_F(PostgresStore, TwoWritersAtOnceBothLandWhole) { testing::ExpectConcurrent
 
 TEST_F(PostgresStore, AServerGoneBeforeTheCommitFailsClearlyAndLeavesNothingHalfStored) {
   {
-    ResultsStore store = OpenResultsStore(url_, true);
+    ResultsStore store = OpenResultsStore(url_, StoreAccess::Write);
     store.Record(testing::SampleResult(0));
     try {
       store.Record(testing::SampleResult(1), [] { Cluster("stop-immediate"); });
@@ -69,10 +69,10 @@ TEST_F(PostgresStore, AServerGoneBeforeTheCommitFailsClearlyAndLeavesNothingHalf
     }
   }
   Cluster("start");
-  const std::vector<ResultSet> runs = OpenResultsStore(url_, false).Load();
+  const std::vector<ResultSet> runs = OpenResultsStore(url_, StoreAccess::Read).Load();
   ASSERT_EQ(1u, runs.size());
   testing::ExpectSameResult(testing::SampleResult(0), runs[0]);
-  const auto db = OpenPostgres(url_);
+  const auto db = OpenPostgres(url_, StoreAccess::Read);
   EXPECT_EQ(4, SqlInt(db->Query("SELECT COUNT(*) FROM result_rows")[0][0]));
   EXPECT_EQ(12, SqlInt(db->Query("SELECT COUNT(*) FROM repeat_times")[0][0]));
 }

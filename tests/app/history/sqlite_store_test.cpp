@@ -33,20 +33,20 @@ class SqliteStore : public ::testing::Test {
 };
 
 std::string IntegrityCheck(const std::string& path) {
-  const std::vector<SqlRow> rows = OpenSqlite(path, false)->Query("PRAGMA integrity_check");
+  const std::vector<SqlRow> rows = OpenSqlite(path, StoreAccess::Read)->Query("PRAGMA integrity_check");
   return rows.empty() ? "" : SqlText(rows[0][0]);
 }
 
 TEST_F(SqliteStore, ANewDatabaseIsAtTheLatestVersionAndAnOldOneIsMigratedKeepingItsRuns) {
   {
-    const auto fresh = OpenSqlite(Path(), true);
-    ResultsStore store(OpenSqlite(Path(), true));
+    const auto fresh = OpenSqlite(Path(), StoreAccess::Write);
+    ResultsStore store(OpenSqlite(Path(), StoreAccess::Write), StoreAccess::Write);
     EXPECT_EQ(LatestSchemaVersion(), SchemaVersion(*fresh));
   }
   const std::string old = (folder_ / "old.sqlite").string();
   {
     // A database left at version 1, with a run as that version wrote it.
-    const auto db = OpenSqlite(old, true);
+    const auto db = OpenSqlite(old, StoreAccess::Write);
     MigrateSchema(*db, 1);
     ASSERT_EQ(1, SchemaVersion(*db));
     db->Execute(
@@ -58,8 +58,11 @@ TEST_F(SqliteStore, ANewDatabaseIsAtTheLatestVersionAndAnOldOneIsMigratedKeeping
         "'Test 1', 'Draw alpha', 256, 256, 65536, 2000, 0.5, 4000, '0000000000000001', 0, 1);"
         "INSERT INTO repeat_times (row_id, position, seconds) VALUES (1, 0, 0.5)");
   }
-  ResultsStore store(OpenSqlite(old, false));
-  EXPECT_EQ(LatestSchemaVersion(), SchemaVersion(*OpenSqlite(old, false)));
+  EXPECT_THROW(ResultsStore(OpenSqlite(old, StoreAccess::Read), StoreAccess::Read),
+               Exception);  // reading changes nothing
+  EXPECT_EQ(1, SchemaVersion(*OpenSqlite(old, StoreAccess::Read)));
+  ResultsStore store(OpenSqlite(old, StoreAccess::Write), StoreAccess::Write);
+  EXPECT_EQ(LatestSchemaVersion(), SchemaVersion(*OpenSqlite(old, StoreAccess::Read)));
   const std::vector<ResultSet> runs = store.Load();
   ASSERT_EQ(1u, runs.size());
   EXPECT_EQ("old-host", runs[0].Context.Host);
@@ -72,11 +75,11 @@ TEST_F(SqliteStore, ANewDatabaseIsAtTheLatestVersionAndAnOldOneIsMigratedKeeping
 
 TEST_F(SqliteStore, ADatabaseOfANewerVersionIsRefusedByName) {
   {
-    ResultsStore store(OpenSqlite(Path(), true));
-    OpenSqlite(Path(), false)->Execute("UPDATE schema_version SET version = 99");
+    ResultsStore store(OpenSqlite(Path(), StoreAccess::Write), StoreAccess::Write);
+    OpenSqlite(Path(), StoreAccess::Write)->Execute("UPDATE schema_version SET version = 99");
   }
   try {
-    ResultsStore store(OpenSqlite(Path(), false));
+    ResultsStore store(OpenSqlite(Path(), StoreAccess::Read), StoreAccess::Read);
     FAIL() << "opened";
   } catch (const Exception& e) {
     EXPECT_NE(std::string::npos, std::string(e.what()).find("schema version 99")) << e.what();
@@ -84,7 +87,7 @@ TEST_F(SqliteStore, ADatabaseOfANewerVersionIsRefusedByName) {
 }
 
 TEST_F(SqliteStore, ARecordedRunLoadsBackWithEveryRepeatTimeAndItsWholeContext) {
-  ResultsStore store = OpenResultsStore(Path(), true);
+  ResultsStore store = OpenResultsStore(Path(), StoreAccess::Write);
   const ResultSet later = testing::SampleResult(2), earlier = testing::SampleResult(1);
   store.Record(later);
   store.Record(earlier);
@@ -95,7 +98,7 @@ TEST_F(SqliteStore, ARecordedRunLoadsBackWithEveryRepeatTimeAndItsWholeContext) 
 }
 
 TEST_F(SqliteStore, FiltersKeepTheMatchingRowsOfTheMatchingRuns) {
-  ResultsStore store = OpenResultsStore(Path(), true);
+  ResultsStore store = OpenResultsStore(Path(), StoreAccess::Write);
   for (int variant = 0; variant < 3; ++variant) store.Record(testing::SampleResult(variant));
   struct Case {
     HistoryFilter Filter;
@@ -126,21 +129,21 @@ TEST_F(SqliteStore, FiltersKeepTheMatchingRowsOfTheMatchingRuns) {
 
 TEST_F(SqliteStore, AWriterKilledBeforeItsCommitLeavesAnIntactDatabaseOfWholeRuns) {
   {
-    ResultsStore store = OpenResultsStore(Path(), true);
+    ResultsStore store = OpenResultsStore(Path(), StoreAccess::Write);
     store.Record(testing::SampleResult(0));
   }
   const int status = testing::InChild([this] {
-    ResultsStore store = OpenResultsStore(Path(), true);
+    ResultsStore store = OpenResultsStore(Path(), StoreAccess::Write);
     store.Record(testing::SampleResult(1), [] { kill(getpid(), SIGKILL); });
   });
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_EQ("ok", IntegrityCheck(Path()));
-  ResultsStore store = OpenResultsStore(Path(), false);
+  ResultsStore store = OpenResultsStore(Path(), StoreAccess::Write);
   const std::vector<ResultSet> runs = store.Load();
   ASSERT_EQ(1u, runs.size());
   testing::ExpectSameResult(testing::SampleResult(0), runs[0]);
   // No row or repeat time of the killed run stayed behind either.
-  const auto db = OpenSqlite(Path(), false);
+  const auto db = OpenSqlite(Path(), StoreAccess::Read);
   EXPECT_EQ(4, SqlInt(db->Query("SELECT COUNT(*) FROM result_rows")[0][0]));
   EXPECT_EQ(12, SqlInt(db->Query("SELECT COUNT(*) FROM repeat_times")[0][0]));
   store.Record(testing::SampleResult(2));  // and the next writer goes on
@@ -156,10 +159,10 @@ TEST_F(SqliteStore, OnlyARegularFileIsADatabaseAndReadingNeedsOneThatExists) {
   const std::string fifo = (folder_ / "fifo").string();
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   for (const std::string& path : {fifo, folder_.string()})
-    EXPECT_THROW(OpenResultsStore(path, true), Exception) << path;
-  EXPECT_THROW(OpenResultsStore(Path(), false), Exception);
+    EXPECT_THROW(OpenResultsStore(path, StoreAccess::Write), Exception) << path;
+  EXPECT_THROW(OpenResultsStore(Path(), StoreAccess::Read), Exception);
   EXPECT_FALSE(fs::exists(Path()));  // reading made nothing
-  EXPECT_THROW(OpenResultsStore((folder_ / "no-folder" / "r.sqlite").string(), true), Exception);
+  EXPECT_THROW(OpenResultsStore((folder_ / "no-folder" / "r.sqlite").string(), StoreAccess::Write), Exception);
 }
 
 TEST(DefaultDatabasePath, FollowsXdgDataHomeElseHome) {

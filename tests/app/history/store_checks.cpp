@@ -153,10 +153,10 @@ void ExpectConcurrentWritersLand(const std::string& location, int writers, int r
       close(go[1]);
       int status = 0;
       try {
-        ResultsStore store = OpenResultsStore(location, true);
+        ResultsStore store = OpenResultsStore(location, StoreAccess::Write);
         char byte;
         (void)!read(go[0], &byte, 1);
-        for (int i = 0; i < runs; ++i) store.Record(SampleResult(w));
+        for (int i = 0; i < runs; ++i) store.Record(SampleResult(w * runs + i));  // each a run of its own
       } catch (const std::exception& e) {
         std::cerr << "writer " << w << ": " << e.what() << std::endl;
         status = 1;
@@ -172,16 +172,16 @@ void ExpectConcurrentWritersLand(const std::string& location, int writers, int r
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed: " << status;
   }
-  ResultsStore store = OpenResultsStore(location, false);
+  ResultsStore store = OpenResultsStore(location, StoreAccess::Read);
   const std::vector<ResultSet> loaded = store.Load();
   EXPECT_EQ(before + static_cast<size_t>(writers * runs), loaded.size());
   for (size_t i = before; i < loaded.size(); ++i) {
     // Each run whole: its writer's own result, no rows of another.
-    const int variant = loaded[i].Context.Date[9] - '1';
+    const auto variant = static_cast<int>(18446744073709551615ULL - loaded[i].Context.Seed);
     ExpectSameResult(SampleResult(variant), loaded[i]);
   }
 }
 
-size_t RunCount(const std::string& location) { return OpenResultsStore(location, true).Load().size(); }
+size_t RunCount(const std::string& location) { return OpenResultsStore(location, StoreAccess::Write).Load().size(); }
 
 }  // namespace tbt::testing

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The results database as an attacker or an unlucky user meets it: file roles,
+other programs' databases, planted rows and links, malformed files, stops while
+a lock is held. Each case runs tbtbench on a real SQLite file made here.
+
+Usage: history_store_test.py TBTBENCH DATA_DIR [EMULATOR ARGS...]"""
+import os
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+TBTBENCH, DATA = sys.argv[1:3]
+EMULATOR = sys.argv[3:]
+BEFORE, AFTER = str(Path(DATA) / "result_before.json"), str(Path(DATA) / "result_after.json")
+
+
+def tbtbench(*args):
+    return subprocess.run([*EMULATOR, TBTBENCH, *args], capture_output=True, text=True, encoding="utf-8",
+                          errors="replace", timeout=120)
+
+
+def runs_in(db):
+    with sqlite3.connect(db) as connection:
+        return connection.execute("SELECT COUNT(*) FROM runs").fetchone()[0]
+
+
+class HistoryStore(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.out = Path(self.folder.name)
+        self.db = self.out / "h.sqlite"
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def record(self, saved=AFTER, db=None):
+        run = tbtbench("--input", saved, "--record", "--db", str(db or self.db))
+        self.assertEqual(0, run.returncode, run.stderr)
+        return run
+
+    def test_the_store_is_a_file_role_no_output_may_replace(self):
+        self.record(BEFORE)
+        db = str(self.db)
+        for args in (("--input", AFTER, "--record", "--db", db, "-o", db),
+                     ("--input", AFTER, "--record", "--db", db, "--json", db),
+                     ("--input", AFTER, "--record", "--db", db, "--csv", db),
+                     ("--input", AFTER, "--record", "--db", db, "--markdown", db),
+                     ("report", "--db", db, "-o", db)):
+            with self.subTest(args=args[-2:]):
+                run = tbtbench(*args)
+                self.assertEqual(2, run.returncode, run.stderr)
+                self.assertIn("the write would replace it", run.stderr)
+                self.assertEqual(1, runs_in(db))  # every recorded run kept
+
+    def test_read_commands_change_nothing_and_refuse_other_programs_databases(self):
+        other = self.out / "app.db"
+        with sqlite3.connect(other) as connection:
+            connection.execute("CREATE TABLE runs (name TEXT)")
+            connection.execute("CREATE TABLE settings (key TEXT, value TEXT)")
+        before = other.read_bytes()
+        for args in (("history", "--db", str(other)), ("report", "--db", str(other), "-o", str(self.out / "r.html")),
+                     ("--input", AFTER, "--record", "--db", str(other))):
+            with self.subTest(command=args[0]):
+                run = tbtbench(*args)
+                self.assertEqual(1, run.returncode, run.stderr)
+                self.assertIn("is not a tbtbench results database", run.stderr)
+                self.assertEqual(before, other.read_bytes())
+                self.assertEqual(["app.db"], sorted(p.name for p in self.out.iterdir()))
+        # Reading our own store leaves it as it was, with nothing beside it.
+        self.record(BEFORE)
+        stored = self.db.read_bytes()
+        self.assertEqual(0, tbtbench("history", "--db", str(self.db)).returncode)
+        self.assertEqual(stored, self.db.read_bytes())
+        self.assertFalse(Path(str(self.db) + "-wal").exists() or Path(str(self.db) + "-shm").exists())
+
+    def test_texts_and_figures_from_the_store_are_checked_before_they_are_shown(self):
+        self.record(BEFORE)
+        self.record(AFTER)
+        with sqlite3.connect(self.db) as connection:
+            connection.execute("UPDATE runs SET host = ? WHERE id = 1", ("\x1b]0;owned\x07\x1b[2J\u202eevil",))
+            connection.execute("UPDATE result_rows SET routine = ? WHERE run_id = 1 AND position = 0",
+                               ("Draw\r\nfake line",))
+            connection.execute("UPDATE result_rows SET seconds = 1e999 WHERE run_id = 2")  # infinity
+        run = tbtbench("history", "--db", str(self.db))
+        self.assertEqual(0, run.returncode, run.stderr)
+        for control in ("\x1b", "\x07", "\r", "\u202e"):
+            self.assertNotIn(control, run.stdout + run.stderr)
+        self.assertIn("?]0;owned??[2J?evil", run.stdout)
+        self.assertIn("Warning: left out run 2:", run.stderr)
+        self.assertNotIn("inf", run.stdout)
+        with sqlite3.connect(self.db) as connection:
+            connection.execute("UPDATE runs SET date = '2026-13-45T00:00:00Z' WHERE id = 1")
+        run = tbtbench("history", "--db", str(self.db))
+        self.assertIn("Warning: left out run 1:", run.stderr)
+        self.assertIn("no date", run.stderr)
+
+    def test_filters_are_dates_and_values_the_store_has(self):
+        self.record(BEFORE)  # dated 2026-01-02T03:04:05Z
+        cases = (
+            (("--since", "2026-01-02T03:04Z"), 0, "2026-01-02T03:04:05Z"),  # that minute's run is kept
+            (("--since", "2026-01-02T03:05"), 0, ""),
+            (("--since", "2026-13-45"), 2, ""),
+            (("--test", "0"), 2, ""),
+            (("--isa", "AVX2"), 2, ""),
+            (("--routine", "draw alpha"), 2, ""),
+        )
+        for args, status, shown in cases:
+            with self.subTest(args=args):
+                run = tbtbench("history", "--db", str(self.db), *args)
+                self.assertEqual(status, run.returncode, run.stderr)
+                if shown:
+                    self.assertIn(shown, run.stdout)
+                if status == 2 and args[0] in ("--isa", "--routine"):
+                    self.assertIn("no recorded run has it; the store holds", run.stderr)
+
+    def test_a_malformed_database_fails_and_leaves_nothing_behind(self):
+        bad = self.out / "bad.sqlite"
+        bad.write_bytes(b"SQLite format 3\x00" + b"\x07" * 4000)
+        for args in (("history", "--db", str(bad)), ("--input", AFTER, "--record", "--db", str(bad))):
+            with self.subTest(command=args[0]):
+                run = tbtbench(*args)
+                self.assertEqual(1, run.returncode, run.stderr)
+                self.assertEqual(["bad.sqlite"], sorted(p.name for p in self.out.iterdir()))
+
+    def test_nothing_is_recorded_without_saying_so_and_nothing_twice(self):
+        run = tbtbench("--list", "--record", "--db", str(self.db))
+        self.assertEqual(2, run.returncode, run.stderr)
+        self.assertIn("--record would store nothing", run.stderr)
+        self.record(AFTER)
+        again = tbtbench("--input", AFTER, "--record", "--db", str(self.db))
+        self.assertEqual(1, again.returncode, again.stderr)
+        self.assertIn("already stored as run 1", again.stderr)
+        self.assertEqual(1, runs_in(self.db))
+
+    @unittest.skipUnless(os.geteuid() == 0, "planting a link owned by another user takes root")
+    def test_a_link_planted_in_a_shared_folder_is_not_followed(self):
+        shared = self.out / "shared"
+        shared.mkdir()
+        shared.chmod(0o1777)
+        target = self.out / "root-owned"
+        target.write_bytes(b"")
+        link = shared / "h.sqlite"
+        link.symlink_to(target)
+        os.lchown(link, 65534, 65534)
+        run = tbtbench("--input", AFTER, "--record", "--db", str(link))
+        self.assertEqual(1, run.returncode, run.stderr)
+        self.assertEqual(b"", target.read_bytes())
+
+    def test_a_stop_while_another_writer_holds_the_lock_records_nothing(self):
+        self.record(BEFORE)
+        holder = sqlite3.connect(self.db, isolation_level=None)
+        holder.execute("BEGIN IMMEDIATE")
+        try:
+            waiting = subprocess.Popen([*EMULATOR, TBTBENCH, "--input", AFTER, "--record", "--db", str(self.db)],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            time.sleep(1)  # waiting for the lock
+            self.assertIsNone(waiting.poll())
+            started = time.monotonic()
+            waiting.send_signal(signal.SIGINT)
+            waiting.communicate(timeout=30)
+            self.assertLess(time.monotonic() - started, 5)  # the stop ends the wait, not the busy timeout
+            self.assertEqual(130, waiting.returncode)
+        finally:
+            holder.execute("ROLLBACK")
+            holder.close()
+        self.assertEqual(1, runs_in(self.db))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
