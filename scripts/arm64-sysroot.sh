@@ -39,6 +39,7 @@ packages=(
   libmpfr-dev libmpfr6 libgmp-dev libgmp10 libgmpxx4ldbl
   libcairo2-dev libcairo2
   libsqlite3-dev libsqlite3-0
+  nettle-dev libnettle8
 )
 # The shared libraries Cairo's library needs in turn: only their ABI matters,
 # so they come in the archive's current version.

@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/interruption.h"
 
 namespace tbt {
 namespace {
@@ -103,10 +105,23 @@ Target Resolve(const std::string& Path) {
   return Classified(target);
 }
 
+// How often a wait for a pipe's reader looks for a stop.
+constexpr int kPollMs = 100;
+
+// Waits until fd takes bytes, looking for a stop (raised) meanwhile.
+void AwaitWritable(int fd) {
+  pollfd ready{fd, POLLOUT, 0};
+  while (::poll(&ready, 1, kPollMs) == 0) ThrowIfInterrupted();
+}
+
 void WriteAll(int fd, const uint8_t* data, size_t size, const std::string& path) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // a pipe whose reader is slow
+      AwaitWritable(fd);
+      continue;
+    }
     if (n <= 0) Fail("Cannot write file", path, std::strerror(n < 0 ? errno : EIO));
     data += n;
     size -= static_cast<size_t>(n);
@@ -132,11 +147,23 @@ int ConnectSocket(const std::string& path) {
   return fd;
 }
 
+// A FIFO opened for writing, once a reader has opened it: the wait for one
+// ends at a stop (Ctrl-C, SIGTERM), which is raised. Its writes do not
+// block either, so that a reader who stops reading cannot hold a stop up.
+int OpenFifo(const std::string& path) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENXIO) return fd;  // ENXIO: no reader yet
+    ThrowIfInterrupted();
+    ::usleep(kPollMs * 1000);
+  }
+}
+
 // Devices, pipes and sockets take the bytes as they come.
 void WriteThrough(const Target& target, const std::string& Path, const uint8_t* Data, size_t Size) {
-  FileDescriptor fd(target.kind == TargetKind::kSocket
-                        ? ConnectSocket(target.path)
-                        : ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor fd(target.kind == TargetKind::kSocket ? ConnectSocket(target.path)
+                    : S_ISFIFO(target.status.st_mode)  ? OpenFifo(target.path)
+                                                       : ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) Fail("Cannot create file", Path, std::strerror(errno));
   WriteAll(fd.get(), Data, Size, Path);
   if (!fd.Close()) Fail("Cannot write file", Path, std::strerror(errno));
@@ -148,8 +175,8 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
   static std::atomic<unsigned> counter{0};
   const fs::path path(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = (path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                                       "-" + std::to_string(counter++)))
+    temporary = (path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(counter++)))
                     .string();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -252,10 +279,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Path) {
 
 void WriteWholeFile(const std::string& Path, const uint8_t* Data, size_t Size) {
   const Target target = Checked(Path);
-  if (target.kind == TargetKind::kStream || target.kind == TargetKind::kSocket)
-    WriteThrough(target, Path, Data, Size);
-  else
-    WriteReplacing(target, Path, Data, Size);
+  if (target.kind == TargetKind::kStream || target.kind == TargetKind::kSocket) WriteThrough(target, Path, Data, Size);
+  else WriteReplacing(target, Path, Data, Size);
 }
 
 void CheckWritable(const std::string& Path) { Checked(Path); }

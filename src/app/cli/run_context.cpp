@@ -8,6 +8,7 @@
 
 #include "app/cli/git_commit.h"
 #include "app/core/cpu_name.h"
+#include "app/core/printable_text.h"
 #include "pixel/simd_target.h"
 
 namespace tbt {
@@ -32,9 +33,11 @@ std::string UtcNow() {
   return text;
 }
 
+// Made safe to print when it is read: any user who may set the host name
+// could otherwise put terminal controls into every table and history.
 std::string HostName() {
   char name[HOST_NAME_MAX + 1] = {};
-  return gethostname(name, sizeof name - 1) == 0 ? name : "";
+  return gethostname(name, sizeof name - 1) == 0 ? PrintableText(name) : "";
 }
 
 }  // namespace
@@ -60,8 +63,6 @@ RunContext GatherContext(const std::string& AssetFolder, uint64_t Seed, int32_t 
   return c;
 }
 
-uint64_t SeedFromClock() {
-  return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-}
+uint64_t SeedFromClock() { return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()); }
 
 }  // namespace tbt

@@ -1,5 +1,7 @@
 #include "app/formats/html_report.h"
 
+#include <nettle/base64.h>
+#include <nettle/sha2.h>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -157,17 +159,49 @@ void CheckInlinable(const std::string& code) {
     throw Exception("The chart library cannot be inlined in the report: it holds \"</script\" or \"<!--\"");
 }
 
+// A script's hash as a content security policy allows it: 'sha256-<base64>'.
+std::string ScriptHash(const std::string& script) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, script.size(), reinterpret_cast<const uint8_t*>(script.data()));
+  uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, sizeof digest, digest);
+  char encoded[BASE64_ENCODE_RAW_LENGTH(SHA256_DIGEST_SIZE)];
+  base64_encode_raw(encoded, sizeof digest, digest);
+  return "'sha256-" + std::string(encoded, sizeof encoded) + "'";
+}
+
+// A chart of more bars per routine than its legend can name, or thinner
+// bars than a pixel, is no longer read: such a history is refused whole
+// rather than drawn unreadable (1000 runs made a page the browser could
+// not open).
+void CheckReadable(const ReportModel& model) {
+  for (const TestReport& test : model.Tests)
+    if (test.Bars.size() > kMaxReportSeries || test.Trend.size() > kMaxReportSeries)
+      throw Exception("A report whose chart of " + test.Title + " has " +
+                      std::to_string(std::max(test.Bars.size(), test.Trend.size())) +
+                      " series (runs on each instruction set and thread count) cannot be read; it takes at most " +
+                      std::to_string(kMaxReportSeries) +
+                      ". Give fewer results or narrow the history. Nothing was "
+                      "written.");
+}
+
 }  // namespace
 
 std::string ReportHtml(const std::vector<ResultSet>& Runs, const std::vector<std::string>& Sources,
                        const std::string& ChartLibrary) {
   CheckInlinable(ChartLibrary);
   const ReportModel model = MakeReportModel(Runs);
+  CheckReadable(model);
+  const std::string library = "\n" + ChartLibrary + "\n", script = "\n" + std::string(kReportPageScript);
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-      // Nothing may come from the network: the page is whole as it is.
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'unsafe-inline'; "
-      "style-src 'unsafe-inline'; img-src data:\">\n"
+      // Nothing may come from the network, and only the page's own two
+      // scripts run (by their hashes): text that ever became markup could
+      // run nothing, nor send a form or move the page's base.
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src " +
+      ScriptHash(library) + " " + ScriptHash(script) +
+      "; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>tbtbench report</title>\n<style>\n" +
       std::string(kReportPageStyle) + "</style></head>\n<body>\n<h1>tbtbench report</h1>\n";
@@ -198,7 +232,7 @@ std::string ReportHtml(const std::vector<ResultSet>& Runs, const std::vector<std
       std::string(kBinaryUnitsNote) + ". The game scene has no fill rate: it draws each frame in many layers.</p>\n";
   const std::string data = Json{{"tests", tests}}.dump(-1, ' ', true, Json::error_handler_t::replace);
   html += "<script type=\"application/json\" id=\"report-data\">" + ScriptSafeJson(data) + "</script>\n";
-  html += "<script>\n" + ChartLibrary + "\n</script>\n<script>\n" + kReportPageScript + "</script>\n</body></html>\n";
+  html += "<script>" + library + "</script>\n<script>" + script + "</script>\n</body></html>\n";
   return html;
 }
 

@@ -151,24 +151,34 @@ class HistoryStore(unittest.TestCase):
         self.assertEqual(1, run.returncode, run.stderr)
         self.assertEqual(b"", target.read_bytes())
 
+    def stopped_while_waiting(self, *args):
+        """Starts tbtbench, lets it wait a second, stops it with Ctrl-C: it
+        must end at once with 130."""
+        waiting = subprocess.Popen([*EMULATOR, TBTBENCH, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   text=True)
+        time.sleep(1)
+        self.assertIsNone(waiting.poll())
+        started = time.monotonic()
+        waiting.send_signal(signal.SIGINT)
+        waiting.communicate(timeout=30)
+        self.assertLess(time.monotonic() - started, 5)  # the stop ends the wait, not a timeout
+        self.assertEqual(130, waiting.returncode)
+
     def test_a_stop_while_another_writer_holds_the_lock_records_nothing(self):
         self.record(BEFORE)
         holder = sqlite3.connect(self.db, isolation_level=None)
         holder.execute("BEGIN IMMEDIATE")
         try:
-            waiting = subprocess.Popen([*EMULATOR, TBTBENCH, "--input", AFTER, "--record", "--db", str(self.db)],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            time.sleep(1)  # waiting for the lock
-            self.assertIsNone(waiting.poll())
-            started = time.monotonic()
-            waiting.send_signal(signal.SIGINT)
-            waiting.communicate(timeout=30)
-            self.assertLess(time.monotonic() - started, 5)  # the stop ends the wait, not the busy timeout
-            self.assertEqual(130, waiting.returncode)
+            self.stopped_while_waiting("--input", AFTER, "--record", "--db", str(self.db))
         finally:
             holder.execute("ROLLBACK")
             holder.close()
         self.assertEqual(1, runs_in(self.db))
+
+    def test_a_stop_while_a_fifo_waits_for_its_reader_ends_the_wait(self):
+        fifo = self.out / "fifo"
+        os.mkfifo(fifo)
+        self.stopped_while_waiting("--input", AFTER, "-o", str(fifo))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@ the HTML itself, read without JavaScript, holds every table.
 
 Usage: report_browser_test.py TBTBENCH DATA_DIR WORK_DIR [EMULATOR ARGS...]
 Exits with 77 (CTest's skip) where no Chromium is installed."""
+import base64
+import hashlib
 import json
 import os
 import shutil
@@ -150,8 +152,10 @@ class Report(unittest.TestCase):
 
     def test_a_click_on_a_heading_sorts_the_table_by_its_numbers(self):
         # The test's own script, after the page's: it clicks "fps" twice and
-        # records the column's order after each click.
-        probe = """<script>
+        # records the column's order after each click. The page's policy runs
+        # only scripts it names by their hashes: unnamed, the probe is
+        # blocked; named in a copy of the policy, it runs.
+        probe = """
           var table = document.querySelector("table.figures");
           var column = Array.prototype.findIndex.call(table.tHead.rows[0].cells,
                                                       function (c) { return c.textContent === "fps"; });
@@ -162,9 +166,15 @@ class Report(unittest.TestCase):
           var button = table.tHead.rows[0].cells[column].querySelector("button");
           button.click(); document.body.dataset.ascending = order();
           button.click(); document.body.dataset.descending = order();
-        </script></body>"""
+        """
         probed = self.folder / "probed.html"
-        probed.write_text(self.html.replace("</body>", probe))
+        probed.write_text(self.html.replace("</body>", f"<script>{probe}</script></body>"))
+        run, console = chromium("--dump-dom", page=probed)
+        self.assertNotIn("data-ascending", Page(run.stdout).body)
+        self.assertTrue(any("Content Security Policy" in line for line in console), console)
+        digest = base64.b64encode(hashlib.sha256(probe.encode()).digest()).decode()
+        allowed = self.html.replace("script-src ", f"script-src 'sha256-{digest}' ", 1)
+        probed.write_text(allowed.replace("</body>", f"<script>{probe}</script></body>"))
         run, console = chromium("--dump-dom", page=probed)
         self.assertEqual([], console)
         body = Page(run.stdout).body

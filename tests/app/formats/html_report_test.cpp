@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nettle/base64.h>
+#include <nettle/sha2.h>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -203,6 +205,50 @@ TEST(HtmlReport, ChartDataAndTablesHoldEveryFigure) {
   const std::regex gameRow("<td>Game scene</td>(<td[^>]*>[^<]*</td>){5}<td></td>");
   EXPECT_EQ(2, std::distance(std::sregex_iterator(html.begin(), html.end(), gameRow), std::sregex_iterator()));
   EXPECT_NE(std::string::npos, html.find("<td class=\"number\" data-sort=\"0\">n/a</td>"));
+}
+
+// Only the page's own two scripts may run: the policy names them by their
+// hashes and allows nothing else inline, no form and no other base.
+TEST(HtmlReport, OnlyThePagesOwnScriptsRunAllowedByTheirHashes) {
+  const std::string html = ReportHtml(TwoDates(), {}, "/* chart library */");
+  std::smatch policy;
+  ASSERT_TRUE(std::regex_search(html, policy, std::regex("Content-Security-Policy\" content=\"([^\"]*)\"")));
+  const std::string csp = policy[1];
+  for (const char* part : {"default-src 'none'", "base-uri 'none'", "form-action 'none'"})
+    EXPECT_NE(std::string::npos, csp.find(part)) << csp;
+  const std::string scripts =
+      csp.substr(csp.find("script-src"), csp.find(';', csp.find("script-src")) - csp.find("script-src"));
+  EXPECT_EQ(std::string::npos, scripts.find("unsafe-inline")) << scripts;
+  size_t executable = 0;
+  const std::regex block("<script>([\\s\\S]*?)</script>");
+  for (auto at = std::sregex_iterator(html.begin(), html.end(), block); at != std::sregex_iterator(); ++at) {
+    const std::string body = (*at)[1];
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, body.size(), reinterpret_cast<const uint8_t*>(body.data()));
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, sizeof digest, digest);
+    char encoded[BASE64_ENCODE_RAW_LENGTH(SHA256_DIGEST_SIZE)];
+    base64_encode_raw(encoded, sizeof digest, digest);
+    EXPECT_NE(std::string::npos, scripts.find("'sha256-" + std::string(encoded, sizeof encoded) + "'")) << body;
+    ++executable;
+  }
+  EXPECT_EQ(2u, executable);
+}
+
+// A history too large for its charts to be read is refused whole.
+TEST(HtmlReport, AChartOfMoreSeriesThanItsLegendNamesIsRefused) {
+  std::vector<ResultSet> runs;
+  for (size_t i = 0; i < kMaxReportSeries; ++i)
+    runs.push_back(Results("2026-01-02T03:04:05Z", {tbt::Run("avx2", 1, {{kNoise, "Draw alpha", 100}})}));
+  EXPECT_NO_THROW(ReportHtml(runs, {}, ""));
+  runs.push_back(runs.back());
+  try {
+    ReportHtml(runs, {}, "");
+    ADD_FAILURE() << "a report of " << runs.size() << " series was made";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("takes at most 64")) << e.what();
+  }
 }
 
 TEST(HtmlReport, ALibraryThatWouldEndItsScriptEarlyIsRefused) {

@@ -3,12 +3,22 @@
 // none could be started the tests say so and skip.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "app/history/postgres_connection.h"
 #include "app/history/store_schema.h"
 #include "platform/errors.h"
+#include "platform/interruption.h"
 #include "store_checks.h"
 
 namespace tbt {
@@ -75,6 +85,105 @@ TEST_F(PostgresStore, AServerGoneBeforeTheCommitFailsClearlyAndLeavesNothingHalf
   const auto db = OpenPostgres(url_, StoreAccess::Read);
   EXPECT_EQ(4, SqlInt(db->Query("SELECT COUNT(*) FROM result_rows")[0][0]));
   EXPECT_EQ(12, SqlInt(db->Query("SELECT COUNT(*) FROM repeat_times")[0][0]));
+}
+
+// Reading changes nothing, not even the schema; writing needs INSERT, and a
+// role that may only read is refused before anything would be measured.
+TEST_F(PostgresStore, ReadersChangeNothingAndARoleThatMayOnlyReadCannotRecord) {
+  const auto tables = [this] {
+    return SqlInt(OpenPostgres(url_, StoreAccess::Read)
+                      ->Query("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'")[0][0]);
+  };
+  EXPECT_TRUE(OpenResultsStore(url_, StoreAccess::Read).Load().empty());
+  EXPECT_EQ(0, tables());
+  OpenResultsStore(url_, StoreAccess::Write).Record(testing::SampleResult(0));
+  OpenPostgres(url_, StoreAccess::Write)
+      ->Execute(
+          "DO $$ BEGIN CREATE ROLE tbt_reader LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$; "
+          "GRANT USAGE ON SCHEMA public TO tbt_reader; GRANT SELECT ON ALL TABLES IN SCHEMA public TO tbt_reader");
+  const std::string reader = url_ + "&user=tbt_reader";
+  EXPECT_EQ(1u, OpenResultsStore(reader, StoreAccess::Read).Load().size());
+  try {
+    OpenResultsStore(reader, StoreAccess::Write);
+    ADD_FAILURE() << "a reader was let write";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("cannot be written")) << e.what();
+  }
+}
+
+// A table lock held by another session ends the wait after the URL's
+// lock_timeout, with nothing recorded.
+TEST_F(PostgresStore, ALockHeldElsewhereEndsTheWaitAfterTheLockTimeout) {
+  ResultsStore store = OpenResultsStore(url_ + "&options=-c%20lock_timeout%3D300ms", StoreAccess::Write);
+  const auto holder = OpenPostgres(url_, StoreAccess::Write);
+  holder->Execute("BEGIN; LOCK TABLE runs IN ACCESS EXCLUSIVE MODE");
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    store.Record(testing::SampleResult(0));
+    ADD_FAILURE() << "recorded under another session's lock";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("lock timeout")) << e.what();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  holder->Execute("ROLLBACK");
+  EXPECT_TRUE(OpenResultsStore(url_, StoreAccess::Read).Load().empty());
+}
+
+// A server that accepts the connection and never answers: listening here,
+// with nobody reading what comes in.
+class SilentServer {
+ public:
+  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(socket_, 4) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      ADD_FAILURE() << "no listening socket";
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { ::close(socket_); }
+  std::string Url(const std::string& parameters) const {
+    return "postgresql://tbt@127.0.0.1:" + std::to_string(port_) + "/results" + parameters;
+  }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+TEST(PostgresWaits, AServerThatNeverAnswersIsGivenUpAfterTheConnectTimeout) {
+  const SilentServer server;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    OpenPostgres(server.Url("?connect_timeout=1"), StoreAccess::Read);
+    ADD_FAILURE() << "connected to a silent server";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("no answer within 1 s")) << e.what();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// The first stop ends the wait at once (in a child: a stop is for the
+// whole process).
+TEST(PostgresWaits, AStopEndsTheWaitForASilentServer) {
+  const SilentServer server;
+  const int status = testing::InChild([&server] {
+    std::thread stop([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      RequestInterruption(SIGINT);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      OpenPostgres(server.Url(""), StoreAccess::Read);
+    } catch (const EInterrupted&) {
+      stop.join();
+      if (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) return;
+    }
+    throw Exception("the wait did not end at the stop");
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(PostgresUrl, APasswordInTheUrlIsRefusedAndPointsToLibpqsOwnSources) {
