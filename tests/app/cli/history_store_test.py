@@ -5,6 +5,7 @@ a lock is held. Each case runs tbtbench on a real SQLite file made here.
 
 Usage: history_store_test.py TBTBENCH DATA_DIR [EMULATOR ARGS...]"""
 import os
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -136,6 +137,26 @@ class HistoryStore(unittest.TestCase):
         self.assertEqual(1, again.returncode, again.stderr)
         self.assertIn("already stored as run 1", again.stderr)
         self.assertEqual(1, runs_in(self.db))
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"), "running as another user takes root")
+    def test_a_user_who_may_read_but_not_write_the_store_reads_it_and_cannot_record(self):
+        self.record(BEFORE)
+        os.chmod(self.out, 0o755)  # the folder is root's: nobody may not write it, nor the file
+        self.db.chmod(0o644)
+        as_nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *EMULATOR, TBTBENCH]
+        stored = self.db.read_bytes()
+        history = subprocess.run([*as_nobody, "history", "--db", str(self.db)], capture_output=True, text=True)
+        self.assertEqual(0, history.returncode, history.stderr)
+        self.assertIn("Draw alpha", history.stdout)
+        # In a folder anyone may write, the file itself still read-only: the
+        # store says so before anything would be measured.
+        os.chmod(self.out, 0o777)
+        record = subprocess.run([*as_nobody, "--only", "1", "--record", "--db", str(self.db)], capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual(1, record.returncode, record.stderr)
+        self.assertIn("Permission denied", record.stderr)
+        self.assertNotIn("Instruction set:", record.stderr)  # nothing was measured
+        self.assertEqual(stored, self.db.read_bytes())
 
     @unittest.skipUnless(os.geteuid() == 0, "planting a link owned by another user takes root")
     def test_a_link_planted_in_a_shared_folder_is_not_followed(self):
