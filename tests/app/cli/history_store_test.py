@@ -4,7 +4,9 @@ other programs' databases, planted rows and links, malformed files, stops while
 a lock is held. Each case runs tbtbench on a real SQLite file made here.
 
 Usage: history_store_test.py TBTBENCH DATA_DIR [EMULATOR ARGS...]"""
+import json
 import os
+import random
 import shutil
 import signal
 import sqlite3
@@ -195,6 +197,27 @@ class HistoryStore(unittest.TestCase):
             holder.execute("ROLLBACK")
             holder.close()
         self.assertEqual(1, runs_in(self.db))
+
+    def test_the_exit_status_says_whether_the_run_was_recorded_whenever_the_stop_comes(self):
+        saved = json.loads(Path(AFTER).read_text())
+        for attempt in range(24):
+            sig = (signal.SIGINT, signal.SIGTERM)[attempt % 2]
+            saved["context"]["seed"] = 1000 + attempt  # each import a run of its own
+            path = self.out / f"saved-{attempt}.json"
+            path.write_text(json.dumps(saved))
+            before = runs_in(self.db) if self.db.exists() else 0
+            process = subprocess.Popen([*EMULATOR, TBTBENCH, "--input", str(path), "--record", "--db", str(self.db)],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            time.sleep(random.uniform(0, 0.08))
+            process.send_signal(sig)
+            _, stderr = process.communicate(timeout=30)
+            stored = (runs_in(self.db) if self.db.exists() else 0) - before
+            with self.subTest(attempt=attempt, status=process.returncode, stored=stored):
+                if stored:
+                    self.assertEqual((1, 0), (stored, process.returncode), stderr)
+                    self.assertIn("Recorded as run", stderr)
+                else:  # ended by the signal: at its start, by its default action
+                    self.assertIn(process.returncode, (128 + sig, -sig), stderr)
 
     def test_a_stop_while_a_fifo_waits_for_its_reader_ends_the_wait(self):
         fifo = self.out / "fifo"
