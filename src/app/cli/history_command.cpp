@@ -117,7 +117,7 @@ namespace {
 std::vector<ResultSet> LoadChecked(ResultsStore& store, const HistoryFilter& filter) {
   std::vector<std::string> skipped;
   std::vector<ResultSet> runs = store.Load(
-      filter, [](ResultSet run) { return ResultsFromJson(ResultsToJson(run), "a recorded run"); }, &skipped);
+      filter, [](const ResultSet& run) { return ResultsFromJson(ResultsToJson(run), "a recorded run"); }, &skipped);
   for (const std::string& reason : skipped) std::cerr << "Warning: left out " << reason << std::endl;
   return runs;
 }

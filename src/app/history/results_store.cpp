@@ -225,7 +225,7 @@ std::vector<ResultSet> ResultsStore::Load(const HistoryFilter& filter, const Run
       continue;
     }
     try {
-      results.push_back(reader(std::move(result)));
+      results.push_back(reader(result));
     } catch (const Exception& e) {
       if (!skipped) throw;
       skipped->push_back("run " + SqlText(v[0]) + ": " + e.what());

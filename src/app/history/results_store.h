@@ -33,7 +33,7 @@ using BeforeCommitHook = std::function<void()>;
 // Gives a loaded run as it may be shown, or raises an Exception to leave it
 // out: the command line checks each run against the bounds of a saved
 // result and makes its texts safe to print.
-using RunReader = std::function<ResultSet(ResultSet)>;
+using RunReader = std::function<ResultSet(const ResultSet&)>;
 
 class ResultsStore {
  public:
