@@ -156,6 +156,7 @@ ComparisonSet CompareAll(const ResultSet& results, const std::string& resultsNam
   };
   for (size_t i = 1; i < compared.size(); ++i) add(compared[i], o.Compare[i]);
   add(results, resultsName);
+  if (o.FailAbove) Gate(set.Pairs.back(), *o.FailAbove);
   return set;
 }
 
@@ -198,7 +199,10 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   } else {
     if (o.Pin) PinToProcessor(*o.Pin);  // before any thread starts, so that all stay there
     BenchOptions bench = o.Bench;
-    if (!bench.Seed) bench.Seed = SeedFromClock();  // so that the result can name it
+    // The same work as the baseline's unless a seed is given; else a seed
+    // from the clock, so that the result can name it.
+    if (!bench.Seed && !compared.empty()) bench.Seed = compared.front().Context.Seed;
+    if (!bench.Seed) bench.Seed = SeedFromClock();
     BenchCore core(Clock, bench);
     if (!o.ExportFile.empty() || o.Tests[kGameTest]) LoadModel(core, progress);
     if (!o.ExportFile.empty()) {

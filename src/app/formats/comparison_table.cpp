@@ -37,16 +37,6 @@ std::string RatioCell(const RowComparison* row, bool baselineOnly) {
   return FormatNum(*row->Ratio, 3) + "x" + (row->MatchedWith.empty() ? "" : " vs " + row->MatchedWith);
 }
 
-const char* VerdictText(GateVerdict verdict) {
-  switch (verdict) {
-    case GateVerdict::Slower: return "SLOWER";
-    case GateVerdict::WithinSpread: return "within spread";
-    case GateVerdict::Pass: return "ok";
-    case GateVerdict::NotCompared: break;
-  }
-  return "not gated";
-}
-
 }  // namespace
 
 std::vector<std::string> ComparisonTable(const ComparisonSet& Set) {
@@ -112,7 +102,7 @@ std::vector<std::string> ComparisonTable(const ComparisonSet& Set) {
     }
     if (Set.GatePercent) {
       const RowComparison* row = find(rows.back(), key);
-      line.Item.Cell(line.Item.Count()).Text = row ? VerdictText(Judge(*row, *Set.GatePercent)) : "";
+      line.Item.Cell(line.Item.Count()).Text = row ? GateVerdictText(Judge(*row, *Set.GatePercent)) : "";
     }
   }
   for (size_t k = 0; k < Set.Pairs.size(); ++k) {
@@ -126,10 +116,7 @@ std::vector<std::string> ComparisonTable(const ComparisonSet& Set) {
   report.AddRowCell(kReportTitleRow).Text =
       "unmatched: no row of the same test, routine, instruction set and thread count on the other side";
   if (Set.GatePercent) {
-    const std::string percent = FormatNum(*Set.GatePercent, 1) + "%";
-    report.AddRowCell(kReportTitleRow).Text = "gate: SLOWER when every repeat of " + tag(Set.Pairs.size()) +
-                                              " is more than " + percent + " slower than every repeat of " + tag(0) +
-                                              "; within spread when only the medians are";
+    report.AddRowCell(kReportTitleRow).Text = "gate: " + GateRuleText(*Set.GatePercent, tag(Set.Pairs.size()), tag(0));
   }
   LineList lines;
   report.Render(lines);

@@ -40,7 +40,8 @@ std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
   out << "isa,threads,seed,test,routine,width,height,count,runs,seconds_median,seconds_min,seconds_max,fps,"
          "pixels_per_second,checksum,frame_p50,frame_p95,frame_p99,frame_max,limit_pixels_per_second,"
          "fraction_of_limit,reference_cycles_per_pixel"
-      << (Against ? ",fps_before,ratio" : "") << "\n";
+      << (Against ? ",fps_before,ratio,matched_with" : "") << (Against && Against->GatePercent ? ",verdict" : "")
+      << "\n";
   size_t compared = 0;
   for (const TargetResults& run : Results.Runs)
     for (const RowSeries& s : run.Rows) {
@@ -59,7 +60,9 @@ std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
       if (Against) {
         // The comparison holds one row per row of the results, in order.
         const RowComparison& c = Against->Rows.at(compared++);
-        out << ',' << (c.OldFps > 0 ? Number(c.OldFps) : "") << ',' << Optional(c.Ratio);
+        out << ',' << (c.OldFps > 0 ? Number(c.OldFps) : "") << ',' << Optional(c.Ratio) << ','
+            << Quoted(c.MatchedWith);
+        if (Against->GatePercent) out << ',' << (c.Verdict ? GateVerdictText(*c.Verdict) : "");
       }
       out << "\n";
     }

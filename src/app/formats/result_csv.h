@@ -11,7 +11,9 @@
 namespace tbt {
 
 // Text fields are quoted where they hold a comma, a quote or a line break;
-// a comparison adds the columns fps_before and ratio.
+// a comparison adds the columns fps_before, ratio and matched_with (the
+// baseline's run a row was compared with under --cross-match), a gated one
+// the gate's verdict.
 std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against = nullptr);
 
 }  // namespace tbt

@@ -276,6 +276,12 @@ const std::vector<Field<RowComparison>>& ComparisonRowFields() {
       Derived<R>("fps_before", [](const R& r) { return r.OldFps; }),
       Derived<R>("fps_now", [](const R& r) { return r.NewFps; }),
       Derived<R>("ratio", [](const R& r) { return ToJson(r.Ratio); }),
+      // Under --cross-match, the baseline's run a row was compared with.
+      {"matched_with",
+       [](const R& r) { return r.MatchedWith.empty() ? std::nullopt : std::optional<Json>(r.MatchedWith); }},
+      // In a gated comparison, what the gate said of the row.
+      {"verdict",
+       [](const R& r) { return r.Verdict ? std::optional<Json>(GateVerdictText(*r.Verdict)) : std::nullopt; }},
   };
   return fields;
 }
@@ -291,6 +297,7 @@ const std::vector<Field<Comparison>>& ComparisonFields() {
                    return rows;
                  }),
       Derived<C>("geometric_mean", [](const C& c) { return ToJson(c.GeometricMean); }),
+      {"gate_percent", [](const C& c) { return c.GatePercent ? std::optional<Json>(*c.GatePercent) : std::nullopt; }},
   };
   return fields;
 }

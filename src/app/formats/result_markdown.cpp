@@ -63,14 +63,16 @@ bool HasLimits(const ResultSet& results) {
 
 std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Against) {
   const RunContext& c = Results.Context;
+  const bool gated = Against && Against->GatePercent;
   std::ostringstream out;
   out << "### " << Cell(c.Tool) << " " << Cell(c.Version) << " on " << Cell(c.Processor) << "\n\n"
       << c.Cores << " cores, " << Cell(c.OperatingSystem) << ", " << Cell(c.Date) << ", seed " << c.Seed << ", "
       << (c.Repeat > 0 ? "median of " + std::to_string(c.Repeat) + " runs after a warm-up" : std::string("one run"))
       << "\n\n| ISA | Threads | Test | Routine | sec | min | max | fps | fill rate | frame ms p50 / p95 / p99 / max "
          "| checksum | streaming limit | of limit |"
-      << (Against ? " fps before | ratio |" : "") << "\n|---|---:|---|---|---:|---:|---:|---:|---:|---:|---|---:|---:|"
-      << (Against ? "---:|---:|" : "") << "\n";
+      << (Against ? " fps before | ratio |" : "") << (gated ? " gate |" : "")
+      << "\n|---|---:|---|---|---:|---:|---:|---:|---:|---:|---|---:|---:|" << (Against ? "---:|---:|" : "")
+      << (gated ? "---|" : "") << "\n";
   size_t compared = 0;
   for (const TargetResults& run : Results.Runs)
     for (const RowSeries& s : run.Rows) {
@@ -84,6 +86,7 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
         const RowComparison& row = Against->Rows.at(compared++);
         out << " " << (row.OldFps > 0 ? FormatNum(row.OldFps, 2) : kNoRateText) << " | "
             << (row.Ratio ? FormatNum(*row.Ratio, 3) + "x" : kNoRateText) << " |";
+        if (gated) out << " " << (row.Verdict ? GateVerdictText(*row.Verdict) : "") << " |";
       }
       out << "\n";
     }
@@ -93,6 +96,7 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
   if (Against)
     out << "\nCompared with " << Cell(Against->Baseline) << ": geometric mean of the ratios "
         << (Against->GeometricMean ? FormatNum(*Against->GeometricMean, 3) + "x" : kNoRateText) << "\n";
+  if (gated) out << "\nGate: " << GateRuleText(*Against->GatePercent, "this result", Cell(Against->Baseline)) << ".\n";
   if (!Results.Warnings.empty()) out << "\n";
   for (const std::string& w : Results.Warnings) out << "> Warning: " << Cell(w) << "\n";
   return out.str();

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "app/core/number_text.h"
 #include "app/core/printable_text.h"
 #include "app/core/run_label.h"
 #include "app/core/text_join.h"
@@ -62,7 +63,7 @@ size_t Comparison::UnmatchedRows() const {
 
 Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::string& BaselineName, bool CrossMatch) {
   // The name, as given on the command line, may hold any bytes.
-  Comparison result{EscapedText(BaselineName), {}, {}, std::nullopt};
+  Comparison result{EscapedText(BaselineName), {}, {}, std::nullopt, std::nullopt};
   std::set<const RowSeries*> used;
   double logSum = 0;
   int ratios = 0;
@@ -163,6 +164,26 @@ GateVerdict Judge(const RowComparison& Row, double Percent) {
   const double fastestNew = *std::max_element(Row.NewRates.begin(), Row.NewRates.end());
   const double slowestOld = *std::min_element(Row.OldRates.begin(), Row.OldRates.end());
   return fastestNew * factor < slowestOld ? GateVerdict::Slower : GateVerdict::WithinSpread;
+}
+
+const char* GateVerdictText(GateVerdict Verdict) {
+  switch (Verdict) {
+    case GateVerdict::Slower: return "SLOWER";
+    case GateVerdict::WithinSpread: return "within spread";
+    case GateVerdict::Pass: return "ok";
+    case GateVerdict::NotCompared: break;
+  }
+  return "not gated";
+}
+
+void Gate(Comparison& Result, double Percent) {
+  Result.GatePercent = Percent;
+  for (RowComparison& row : Result.Rows) row.Verdict = Judge(row, Percent);
+}
+
+std::string GateRuleText(double Percent, const std::string& Now, const std::string& Baseline) {
+  return "SLOWER when every repeat of " + Now + " is more than " + FormatNum(Percent, 1) +
+         "% slower than every repeat of " + Baseline + "; within spread when only the medians are";
 }
 
 std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent) {

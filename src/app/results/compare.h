@@ -14,6 +14,14 @@
 
 namespace tbt {
 
+// The gate's verdict on one row at a threshold in percent.
+enum class GateVerdict {
+  NotCompared,   // no like in the baseline, or a rate that could not be measured
+  Pass,          // not slower by more than the threshold
+  WithinSpread,  // the medians are further apart, but the repeats overlap
+  Slower,        // every repeat slower than every repeat of the baseline by more
+};
+
 struct RowComparison {
   std::string Target;
   int32_t Threads = 1;
@@ -26,6 +34,8 @@ struct RowComparison {
   // run it was compared with ("avx512", "avx2, 2 threads"); empty for a
   // like-for-like match.
   std::string MatchedWith;
+  // The gate's verdict on the row, in a comparison that was gated.
+  std::optional<GateVerdict> Verdict;
 };
 
 struct Comparison {
@@ -36,6 +46,7 @@ struct Comparison {
   // The baseline's rows that no row of the compared result was matched with.
   std::vector<RowComparison> BaselineOnly;
   std::optional<double> GeometricMean;  // of the ratios there are
+  std::optional<double> GatePercent;    // the threshold it was gated at (Gate)
 
   size_t UnmatchedRows() const;
 };
@@ -59,14 +70,18 @@ std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const Resul
 // found its like.
 std::vector<std::string> UnmatchedWarnings(const Comparison& Result, const std::string& ComparedName);
 
-// The gate's verdict on one row at a threshold in percent.
-enum class GateVerdict {
-  NotCompared,   // no like in the baseline, or a rate that could not be measured
-  Pass,          // not slower by more than the threshold
-  WithinSpread,  // the medians are further apart, but the repeats overlap
-  Slower,        // every repeat slower than every repeat of the baseline by more
-};
 GateVerdict Judge(const RowComparison& Row, double Percent);
+
+// The verdict as every output writes it: "SLOWER", "within spread", "ok",
+// "not gated".
+const char* GateVerdictText(GateVerdict Verdict);
+
+// Gates the comparison at Percent: its threshold and each row's verdict
+// are kept with it, for every output to show.
+void Gate(Comparison& Result, double Percent);
+
+// What the gate's verdicts mean, for the notes under a comparison.
+std::string GateRuleText(double Percent, const std::string& Now, const std::string& Baseline);
 
 // The rows the gate fails: Judge gives Slower.
 std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent);

@@ -231,6 +231,8 @@ class Cli(unittest.TestCase):
         self.assertIn("Draw alpha (MMX) (20.0% more time)", slower.stderr)
         comparison = json.loads(slower.stdout)
         self.assertValid(comparison)
+        self.assertEqual(["ok", "SLOWER", "not gated", "ok"], [r["verdict"] for r in comparison["comparison"]["rows"]])
+        self.assertEqual(10, comparison["comparison"]["gate_percent"])
         ratios = [r["ratio"] for r in comparison["comparison"]["rows"]]
         self.assertEqual([1.25, None, 1.0], [ratios[0], ratios[2], ratios[3]])
         self.assertAlmostEqual(0.8333333, ratios[1], places=6)
@@ -241,6 +243,13 @@ class Cli(unittest.TestCase):
         self.assertIn("| Geometric mean [2]/[1]: 1.014x (2 unmatched rows left out)", tolerated.stdout)
         self.assertIn("could not judge 1 of 4 rows: not everything was compared", tolerated.stderr)
         self.assertIn("Warning: 1 of 4 rows of result_after.json have no like in", tolerated.stderr)
+
+    def test_a_run_compared_without_a_seed_does_the_baselines_work(self):
+        for seed, warned in (((), False), (("--seed", "9"), True)):
+            run = tbtbench(*seed, "--only", "1", "--assets", ASSETS, "--compare", BEFORE, "--format", "json")
+            self.assertEqual(0, run.returncode, run.stderr)
+            self.assertEqual(9 if seed else 7, json.loads(run.stdout)["context"]["seed"])  # the baseline's is 7
+            self.assertEqual(warned, "differs in seed" in run.stderr, run.stderr)
 
     def test_a_gate_that_compares_nothing_fails_on_its_own(self):
         # A baseline of other instruction sets, or with renamed rows: every

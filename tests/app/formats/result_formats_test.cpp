@@ -69,11 +69,23 @@ TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   EXPECT_EQ("7", field(4, "seed"));
 
   const ResultSet after = ReadResultsFile(kAfter);
-  const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
-  const std::vector<std::string> compared = Lines(ResultsToCsv(after, &c));
-  EXPECT_EQ("fps_before,ratio", compared[0].substr(compared[0].size() - 16));
-  EXPECT_EQ(",100000,1.25", compared[1].substr(compared[1].size() - 12));
-  EXPECT_EQ(",,", compared[3].substr(compared[3].size() - 2));  // a row the baseline lacks
+  Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
+  std::vector<std::string> compared = Lines(ResultsToCsv(after, &c));
+  EXPECT_EQ("fps_before,ratio,matched_with", compared[0].substr(compared[0].size() - 29));
+  EXPECT_EQ(",100000,1.25,", compared[1].substr(compared[1].size() - 13));
+  EXPECT_EQ(",,,", compared[3].substr(compared[3].size() - 3));  // a row the baseline lacks
+  // Gated, each row says the gate's verdict; cross-matched, what it was matched with.
+  Gate(c, 10);
+  compared = Lines(ResultsToCsv(after, &c));
+  EXPECT_EQ("fps_before,ratio,matched_with,verdict", compared[0].substr(compared[0].size() - 37));
+  EXPECT_EQ(",100000,1.25,,ok", compared[1].substr(compared[1].size() - 16));
+  EXPECT_EQ(",SLOWER", compared[2].substr(compared[2].size() - 7));
+  EXPECT_EQ(",,,,not gated", compared[3].substr(compared[3].size() - 13));
+  ResultSet twoThreads = after;
+  twoThreads.Runs[0].Threads = 2;
+  const Comparison across = Compare(twoThreads, ReadResultsFile(kBefore), "before.json", true);
+  const std::string matched = Lines(ResultsToCsv(twoThreads, &across))[1];
+  EXPECT_EQ(",100000,1.25,avx2", matched.substr(matched.size() - 17));
 }
 
 TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
@@ -89,6 +101,16 @@ TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
                        "| 7.629 Gpix/s |  | `00000000000000a1` |  |  | 100000.00 | 1.250x |"));
   EXPECT_TRUE(Contains(lines, "| 1.00 / 1.20 / 1.30 / 2.00 |"));
   EXPECT_TRUE(Contains(lines, "Compared with before.json: geometric mean of the ratios 1.014x"));
+  EXPECT_FALSE(Contains(lines, "gate"));
+  Comparison gated = c;
+  Gate(gated, 10);
+  const std::vector<std::string> withGate = Lines(ResultsToMarkdown(after, &gated));
+  EXPECT_TRUE(Contains(withGate, " | fps before | ratio | gate |"));
+  EXPECT_TRUE(Contains(withGate, "| 100000.00 | 1.250x | ok |"));
+  EXPECT_TRUE(Contains(withGate, "| 0.833x | SLOWER |"));
+  EXPECT_TRUE(Contains(withGate,
+                       "Gate: SLOWER when every repeat of this result is more than 10.0% slower than every "
+                       "repeat of before.json; within spread when only the medians are."));
   EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
   EXPECT_TRUE(Contains(lines, "Fill rates in binary units: 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10."));
   // Every table line has as many cells as the header.

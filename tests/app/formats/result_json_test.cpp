@@ -20,6 +20,16 @@ TEST(ResultJson, ResultsReadBackAsWritten) {
   const Comparison c = Compare(saved, saved, "itself");
   const ResultSet back = ResultsFromJson(ResultsToJson(saved, &c), "written");
   EXPECT_EQ(ResultsToJson(saved), ResultsToJson(back));
+  // A gated, cross-matched comparison is written with each row's verdict and
+  // match, and reads back.
+  ResultSet twoThreads = saved;
+  twoThreads.Runs[0].Threads = 2;
+  Comparison across = Compare(twoThreads, saved, "itself", true);
+  Gate(across, 5);
+  const std::string gated = ResultsToJson(twoThreads, &across);
+  EXPECT_NO_THROW(ResultsFromJson(gated, "gated"));
+  for (const char* part : {"\"matched_with\": \"avx2\"", "\"verdict\": \"ok\"", "\"gate_percent\": 5.0"})
+    EXPECT_NE(std::string::npos, gated.find(part)) << part;
 
   const RunContext& ctx = back.Context;
   EXPECT_EQ("Test CPU 3000", ctx.Processor);
