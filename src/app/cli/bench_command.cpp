@@ -1,14 +1,18 @@
 #include "app/cli/bench_command.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <vector>
 
+#include "app/cli/interleaved_builds.h"
 #include "app/cli/progress_line.h"
 #include "app/cli/result_outputs.h"
 #include "app/cli/run_context.h"
 #include "app/cli/run_plan.h"
+#include "app/core/asset_folder.h"
 #include "app/core/number_text.h"
 #include "app/core/printable_text.h"
 #include "app/core/run_label.h"
@@ -137,24 +141,26 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
 // last; the warnings about what makes them differ, and the rows without
 // their like, join the result's warnings.
 ComparisonSet CompareAll(const ResultSet& results, const std::string& resultsName,
-                         const std::vector<ResultSet>& compared, const CliOptions& o,
-                         std::vector<std::string>& warnings) {
+                         const std::vector<ResultSet>& compared, const std::vector<std::string>& comparedNames,
+                         const CliOptions& o, std::vector<std::string>& warnings) {
   ComparisonSet set;
   set.GatePercent = o.FailAbove;
   const auto label = [](const std::string& name, const ResultSet& r) {
     return ResultLabel{name, r.Context.Processor, r.Context.Date};
   };
-  for (size_t i = 0; i < compared.size(); ++i) set.Results.push_back(label(ResultFileName(o.Compare[i]), compared[i]));
+  const std::string& baseline = comparedNames.front();
+  for (size_t i = 0; i < compared.size(); ++i)
+    set.Results.push_back(label(ResultFileName(comparedNames[i]), compared[i]));
   set.Results.push_back(label(resultsName, results));
   const auto add = [&](const ResultSet& now, const std::string& nowName) {
-    set.Pairs.push_back(Compare(now, compared.front(), o.Compare.front(), o.CrossMatch));
+    set.Pairs.push_back(Compare(now, compared.front(), baseline, o.CrossMatch));
     // Warnings about another saved result name it: "here" is not this run.
     const std::string whose = &now == &results ? "" : EscapedText(nowName) + ": ";
-    for (const std::string& warning : ComparabilityWarnings(now, compared.front(), o.Compare.front(), o.CrossMatch))
+    for (const std::string& warning : ComparabilityWarnings(now, compared.front(), baseline, o.CrossMatch))
       warnings.push_back(whose + warning);
     for (const std::string& warning : UnmatchedWarnings(set.Pairs.back(), nowName)) warnings.push_back(warning);
   };
-  for (size_t i = 1; i < compared.size(); ++i) add(compared[i], o.Compare[i]);
+  for (size_t i = 1; i < compared.size(); ++i) add(compared[i], comparedNames[i]);
   add(results, resultsName);
   if (o.FailAbove) Gate(set.Pairs.back(), *o.FailAbove);
   return set;
@@ -168,17 +174,39 @@ int GateStatus(const Comparison& gated, double percent, const std::string& basel
   const std::vector<RowComparison> slower = SlowerBeyond(gated, percent);
   for (const RowComparison& row : slower)
     std::cerr << "Slower than " << baseline << " by more than " << percent
-              << "% in every repeat: " << RunLabel(row.Target, row.Threads) << ", " << row.Test << ", " << row.Routine
-              << " (" << PercentText(1 / *row.Ratio - 1) << " more time)" << std::endl;
-  size_t unjudged = 0;
-  for (const RowComparison& row : gated.Rows) unjudged += Judge(row, percent) == GateVerdict::NotCompared;
+              << "%, beyond the repeats' scatter: " << RunLabel(row.Target, row.Threads) << ", " << row.Test << ", "
+              << row.Routine << " (" << PercentText(1 / *row.Ratio - 1) << " more time)" << std::endl;
+  size_t unjudged = 0, limitMoved = 0;
+  for (const RowComparison& row : gated.Rows) {
+    const GateVerdict verdict = Judge(row, percent);
+    unjudged += verdict == GateVerdict::NotCompared;
+    if (verdict != GateVerdict::LimitMoved) continue;
+    ++limitMoved;
+    std::cerr << "Not judged: " << RunLabel(row.Target, row.Threads) << ", " << row.Test << ", " << row.Routine
+              << " took " << PercentText(1 / *row.Ratio - 1) << " more time, but the streaming limit fell by "
+              << PercentText(1 - *row.LimitRatio) << ": the machine got slower, which hides what the code did"
+              << std::endl;
+  }
   if (unjudged > 0)
     std::cerr << "The gate could not judge " << unjudged << " of " << gated.Rows.size()
               << " rows: " << (unjudged == gated.Rows.size() ? "nothing" : "not everything") << " was compared with "
               << baseline << " (a row needs a measured rate on both sides, and a like unless --cross-match is given)"
               << std::endl;
   if (!slower.empty()) return kSlowerExitStatus;
-  return unjudged > 0 ? kNotComparedExitStatus : 0;
+  return unjudged + limitMoved > 0 ? kNotComparedExitStatus : 0;
+}
+
+// The gate judges a row by its repeats: a saved result with too few is
+// refused before anything is measured, naming what it needs.
+void CheckGateRepeats(const ResultSet& saved, const std::string& name) {
+  size_t fewest = SIZE_MAX;
+  for (const TargetResults& run : saved.Runs)
+    for (const RowSeries& row : run.Rows) fewest = std::min(fewest, std::max<size_t>(row.Seconds.size(), 1));
+  if (fewest < static_cast<size_t>(kGateMinRepeats))
+    throw EUsage("--fail-above: " + EscapedText(name) + " holds " + std::to_string(fewest) + " timed run" +
+                 (fewest == 1 ? "" : "s") + " of a row, and the gate needs at least " +
+                 std::to_string(kGateMinRepeats) + " on each side: save it again with --repeat " +
+                 std::to_string(kGateMinRepeats) + " or more");
 }
 
 }  // namespace
@@ -191,10 +219,20 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
   const ResultOutputs outputs = o.ExportFile.empty() ? PlanOutputs(o) : ResultOutputs();
   std::vector<ResultSet> compared;
   for (const std::string& file : o.Compare) compared.push_back(ReadResultsFile(file));
+  std::vector<std::string> comparedNames = o.Compare;
+  if (o.FailAbove && !compared.empty()) CheckGateRepeats(compared.front(), o.Compare.front());
+  if (!o.Against.empty()) CheckOtherBuild(o.Against);
   ProgressLine progress(std::cerr, StderrProgressStyle(o.Progress));
   ResultSet results;
-  if (!o.Input.empty()) {
+  if (!o.Against.empty()) {
+    const std::string assets = FindAssetFolder(o.Bench.AssetFolder);
+    InterleavedResults both = RunInterleaved(o, o.Bench.Seed.value_or(SeedFromClock()), assets, progress);
+    results = std::move(both.This);
+    compared.push_back(std::move(both.Other));
+    comparedNames.push_back(o.Against);
+  } else if (!o.Input.empty()) {
     results = ReadResultsFile(o.Input);
+    if (o.FailAbove) CheckGateRepeats(results, o.Input);
     MarkSavedWarnings(results);
   } else {
     if (o.Pin) PinToProcessor(*o.Pin);  // before any thread starts, so that all stay there
@@ -214,11 +252,13 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     results = Measure(o, core, *bench.Seed, progress);
   }
 
-  const std::string resultsName = o.Input.empty() ? "this run" : ResultFileName(o.Input);
+  const std::string resultsName = !o.Against.empty() ? kThisBuildName
+                                  : o.Input.empty()  ? "this run"
+                                                     : ResultFileName(o.Input);
   std::optional<ComparisonSet> comparison;
-  if (!compared.empty()) comparison = CompareAll(results, resultsName, compared, o, results.Warnings);
+  if (!compared.empty()) comparison = CompareAll(results, resultsName, compared, comparedNames, o, results.Warnings);
   WriteOutputs(outputs, {results, compared, comparison ? &*comparison : nullptr});
-  return comparison && o.FailAbove ? GateStatus(comparison->Gated(), *o.FailAbove, o.Compare.front()) : 0;
+  return comparison && o.FailAbove ? GateStatus(comparison->Gated(), *o.FailAbove, comparedNames.front()) : 0;
 }
 
 }  // namespace tbt

@@ -31,8 +31,8 @@ const std::vector<HelpGroup>& HelpGroups() {
        "tbtbench --json today.json --chart today.svg",
        {"--format", "--output", "--json", "--csv", "--markdown", "--verbose", "--chart", "--chart-scale"}},
       {"Comparing",
-       "tbtbench --compare yesterday.json --fail-above 5",
-       {"--compare", "--cross-match", "--fail-above", "--input"}},
+       "tbtbench --against ../main/tbtbench --fail-above 5",
+       {"--compare", "--against", "--cross-match", "--fail-above", "--input"}},
       {"Recording", "tbtbench --repeat 5 --record", {"--record", "--db"}},
       {"The frame export", "tbtbench --seed 1 --export frame.png", {"--export"}},
       // The history subcommand's own options.

@@ -12,6 +12,7 @@
 #include "app/cli/same_file.h"
 #include "app/core/text_join.h"
 #include "app/history/results_store.h"
+#include "app/results/compare.h"
 #include "pixel/bands.h"
 #include "pixel/simd_target.h"
 #include "platform/machine_facts.h"
@@ -263,6 +264,15 @@ void AddCompareOptions(CLI::App& app, CliOptions& o) {
                                  "with the first")
                       ->check(CLI::ExistingFile)
                       ->type_name("OLD.json");
+  app.add_option("--against", o.Against,
+                 "Another build of tbtbench: run it and this build in alternating rounds on this machine "
+                 "(--repeat of them, " +
+                     std::to_string(kDefaultRounds) +
+                     " by default, each a warm-up and a timed run of each build, the same seed, tests, instruction "
+                     "sets and threads), then compare this build with it as with --compare. The gate for a noisy "
+                     "machine: a slow phase of the host falls on both builds")
+      ->check(CLI::ExistingFile)
+      ->type_name("PROGRAM");
   app.add_flag("--cross-match", o.CrossMatch,
                "With --compare: compare a row that has no like in the saved result with its run on the same "
                "instruction set at another thread count, else with its only run (each such ratio names the run)")
@@ -274,9 +284,8 @@ void AddCompareOptions(CLI::App& app, CliOptions& o) {
            if (!o.FailAbove || *o.FailAbove < 0)
              throw CLI::ValidationError("--fail-above", "must be a finite number of at least 0, not \"" + text + "\"");
          },
-         "With --compare: exit with status 3 when a row got slower by more than PERCENT, every repeat "
-         "against every repeat of the first saved result; with status 4 when a row could not be compared")
-      ->needs(compare)
+         "With --compare or --against: exit with status 3 when a row got slower by more than PERCENT, every "
+         "repeat against every repeat of the first saved result; with status 4 when a row could not be compared")
       ->type_name("PERCENT");
   app.add_option("--input", o.Input,
                  "Use results saved with --format json instead of running: to reformat, chart or "
@@ -317,6 +326,8 @@ void AddExclusions(CLI::App& app) {
   for (const char* measuring : {"--repeat", "--only", "--export", "--seed", "--isa", "--threads", "--pin", "--assets"})
     option("--input")->excludes(option(measuring));
   option("--pin")->excludes(option("--threads"));
+  for (const char* other : {"--compare", "--cross-match", "--input", "--export", "--record"})
+    option("--against")->excludes(option(other));
   for (const char* ignored :
        {"--repeat", "--compare", "--only", "--format", "--output", "--chart", "--verbose", "--threads", "--record"})
     option("--export")->excludes(option(ignored));
@@ -333,6 +344,12 @@ void CheckOptions(const CliOptions& o) {
     throw CLI::ValidationError("--chart",
                                "draws fill rates, and the game scene has none: with --only game "
                                "there is nothing to draw");
+  if (o.FailAbove && o.Compare.empty() && o.Against.empty())
+    throw CLI::ValidationError("--fail-above", "gates a comparison: it needs --compare or --against");
+  if (o.FailAbove && o.Input.empty() && o.Repeat < kGateMinRepeats)
+    throw CLI::ValidationError("--fail-above", "judges a row by its repeats and needs at least " +
+                                                   std::to_string(kGateMinRepeats) + " on each side: add --repeat " +
+                                                   std::to_string(kGateMinRepeats) + " or more");
   CheckFileRoles(o);
 }
 
@@ -352,7 +369,10 @@ void AddOptions(CLI::App& app, CliOptions& o) {
   AddRecordOptions(app, o);
   AddExportOption(app, o);
   AddExclusions(app);
-  app.final_callback([&o] { CheckOptions(o); });
+  app.final_callback([&o] {
+    if (!o.Against.empty() && o.Repeat == 0) o.Repeat = kDefaultRounds;
+    CheckOptions(o);
+  });
 }
 
 }  // namespace tbt

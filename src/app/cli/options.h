@@ -33,6 +33,9 @@ struct CliOptions {
   std::string Output;  // the results go there instead of standard output
   // Saved JSON results to compare with, in order; the first is the baseline.
   std::vector<std::string> Compare;
+  // Another build of tbtbench, measured in rounds alternating with this one
+  // and compared with it; empty for none.
+  std::string Against;
   bool CrossMatch = false;                         // compare rows without their like with another run
   std::optional<double> FailAbove;                 // percent a row may get slower
   TestSet Tests = TestSet().set();                 // chosen by --only; all by default
@@ -48,6 +51,9 @@ struct CliOptions {
   bool Record = false;  // store the result in the results database
   std::string Db;       // that database: a SQLite file or a PostgreSQL URL; empty for the default file
 };
+
+// The rounds of --against without --repeat.
+inline constexpr int32_t kDefaultRounds = 20;
 
 // The exit status of a command line that cannot be parsed or is refused.
 inline constexpr int kUsageExitStatus = 2;

@@ -34,7 +34,9 @@ ProgressStyle StderrProgressStyle(bool linesWanted) {
 
 std::string PhaseText(const std::string& Target, int32_t Run, int32_t Runs, const std::string& Test,
                       const std::string& Phase) {
-  const std::string run = Run == 0 ? "warm-up" : Runs > 1 ? "run " + std::to_string(Run) + " of " + std::to_string(Runs) : "";
+  const std::string run = Run == 0   ? "warm-up"
+                          : Runs > 1 ? "run " + std::to_string(Run) + " of " + std::to_string(Runs)
+                                     : "";
   return Target + (run.empty() ? "" : ", " + run) + ": " + (Test.empty() ? "" : Test + ": ") + Phase;
 }
 

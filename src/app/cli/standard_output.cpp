@@ -16,8 +16,9 @@ void WriteStandardOutput(const std::string& Text) {
     const ssize_t n = ::write(STDOUT_FILENO, data, left);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EPIPE) throw EOutputClosed();
-    if (n <= 0) throw Exception(std::string("Cannot write the results to standard output. ") +
-                                std::strerror(n < 0 ? errno : EIO));
+    if (n <= 0)
+      throw Exception(std::string("Cannot write the results to standard output. ") +
+                      std::strerror(n < 0 ? errno : EIO));
     data += n;
     left -= static_cast<size_t>(n);
   }

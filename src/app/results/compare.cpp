@@ -10,6 +10,7 @@
 #include "app/core/printable_text.h"
 #include "app/core/run_label.h"
 #include "app/core/text_join.h"
+#include "app/results/rank_test.h"
 
 namespace tbt {
 namespace {
@@ -54,6 +55,22 @@ RowComparison RowOf(const TargetResults& run, const RowSeries& s) {
   return row;
 }
 
+// The median, over the run's rows matched on the same instruction set, of
+// the streaming limit here over the baseline's, given to the run's rows
+// (the last run.Rows.size() of rows).
+void SetLimitRatio(const TargetResults& run, const TargetResults* old, std::vector<RowComparison>& rows) {
+  if (!old || old->Target != run.Target) return;
+  std::vector<double> ratios;
+  for (const RowSeries& series : run.Rows)
+    if (const RowSeries* before = FindRow(old, series.Row))
+      if (series.Row.LimitPixelsPerSecond > 0 && before->Row.LimitPixelsPerSecond > 0)
+        ratios.push_back(series.Row.LimitPixelsPerSecond / before->Row.LimitPixelsPerSecond);
+  if (ratios.empty()) return;
+  const double ratio = Median(ratios);
+  for (auto row = rows.end() - static_cast<ptrdiff_t>(run.Rows.size()); row != rows.end(); ++row)
+    row->LimitRatio = ratio;
+}
+
 }  // namespace
 
 size_t Comparison::UnmatchedRows() const {
@@ -88,6 +105,7 @@ Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::s
       }
       result.Rows.push_back(std::move(row));
     }
+    SetLimitRatio(run, old, result.Rows);
   }
   for (const TargetResults& run : Baseline.Runs)
     for (const RowSeries& series : run.Rows)
@@ -150,26 +168,32 @@ std::vector<std::string> UnmatchedWarnings(const Comparison& Result, const std::
           " (--cross-match compares them with another run)"};
 }
 
-// A row fails only when every repeat of the new run is slower than every
-// repeat of the baseline by more than the threshold: the slowdown then lies
-// beyond both the threshold and the runs' own spread. A rank test (Mann-
-// Whitney U, as Google Benchmark's compare.py) needs more repeats than a
-// benchmark of minutes gets: with 3 against 3 its smallest two-sided p-value
-// is 0.1, so it could never fail a row; this rule judges from one repeat on,
-// and one fast repeat of a noisy run is enough to keep it from failing.
+// Why this rule: on a shared machine a row's repeats scatter widely, with
+// a long tail of repeats that a neighbour took the core from, so medians
+// and means move by more than a gate's few percent. The fastest repeat is
+// the one the neighbour disturbed least, the best view of the code's own
+// time; the rank test over every repeat keeps one lucky repeat from
+// failing a row. At 5 repeats against 5 the test's smallest p-value is
+// 1/252, so it can reject at 1%; below that it never could, and the gate
+// refuses to judge before anything runs. Measured on a 2-core virtual
+// machine beside a busy neighbour (README, "A gate on a noisy machine").
 GateVerdict Judge(const RowComparison& Row, double Percent) {
   if (!Row.Matched || !Row.Ratio) return GateVerdict::NotCompared;
   const double factor = 1 + Percent / 100;
-  if (1 / *Row.Ratio <= factor) return GateVerdict::Pass;
+  // The rates' maxima are the fastest repeats; the baseline's fastest rate
+  // over the new one is the new fastest time over the baseline's.
+  const double fastestOld = *std::max_element(Row.OldRates.begin(), Row.OldRates.end());
   const double fastestNew = *std::max_element(Row.NewRates.begin(), Row.NewRates.end());
-  const double slowestOld = *std::min_element(Row.OldRates.begin(), Row.OldRates.end());
-  return fastestNew * factor < slowestOld ? GateVerdict::Slower : GateVerdict::WithinSpread;
+  if (!(fastestOld > fastestNew * factor)) return GateVerdict::Pass;
+  if (!(RankTestPValue(Row.OldRates, Row.NewRates) < kGateSignificance)) return GateVerdict::WithinSpread;
+  return Row.LimitRatio && *Row.LimitRatio * factor < 1 ? GateVerdict::LimitMoved : GateVerdict::Slower;
 }
 
 const char* GateVerdictText(GateVerdict Verdict) {
   switch (Verdict) {
     case GateVerdict::Slower: return "SLOWER";
     case GateVerdict::WithinSpread: return "within spread";
+    case GateVerdict::LimitMoved: return "limit moved";
     case GateVerdict::Pass: return "ok";
     case GateVerdict::NotCompared: break;
   }
@@ -182,8 +206,10 @@ void Gate(Comparison& Result, double Percent) {
 }
 
 std::string GateRuleText(double Percent, const std::string& Now, const std::string& Baseline) {
-  return "SLOWER when every repeat of " + Now + " is more than " + FormatNum(Percent, 1) +
-         "% slower than every repeat of " + Baseline + "; within spread when only the medians are";
+  return "SLOWER when the fastest repeat of " + Now + " takes more than " + FormatNum(Percent, 1) +
+         "% more time than that of " + Baseline + " and a rank test over the repeats says so at " +
+         FormatNum(kGateSignificance * 100, 0) + "%; within spread when the test does not; limit moved when " +
+         "the streaming limit fell by more too (the machine, not judged)";
 }
 
 std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent) {

@@ -18,9 +18,16 @@ namespace tbt {
 enum class GateVerdict {
   NotCompared,   // no like in the baseline, or a rate that could not be measured
   Pass,          // not slower by more than the threshold
-  WithinSpread,  // the medians are further apart, but the repeats overlap
-  Slower,        // every repeat slower than every repeat of the baseline by more
+  WithinSpread,  // slower by more, but not beyond what the repeats' scatter explains
+  Slower,        // slower by more, beyond the scatter
+  LimitMoved,    // slower by more, but the streaming limit fell by more too: the machine moved
 };
+
+// The fewest timed runs on each side the gate judges: with fewer, the rank
+// test could not call a row slower at kGateSignificance, whatever it saw.
+inline constexpr int32_t kGateMinRepeats = 5;
+// The chance the gate accepts of calling a row slower that did not move.
+inline constexpr double kGateSignificance = 0.01;
 
 struct RowComparison {
   std::string Target;
@@ -28,8 +35,14 @@ struct RowComparison {
   std::string Test, Routine;
   double OldFps = 0, NewFps = 0;           // medians; 0 where unknown
   std::vector<double> OldRates, NewRates;  // the frame rate of every repeat
-  std::optional<double> Ratio;             // NewFps / OldFps: above 1 is faster; none when not comparable
-  bool Matched = false;                    // the baseline has a row to compare it with
+  // How the machine moved between the two runs: the median over the run's
+  // rows of the streaming limit here over the baseline's (below 1: the
+  // machine got slower). None where the limits were not measured on both
+  // sides, or the row was matched with another instruction set, whose
+  // memory loop differs.
+  std::optional<double> LimitRatio;
+  std::optional<double> Ratio;  // NewFps / OldFps: above 1 is faster; none when not comparable
+  bool Matched = false;         // the baseline has a row to compare it with
   // Where the row was matched across (only when asked for): the baseline's
   // run it was compared with ("avx512", "avx2, 2 threads"); empty for a
   // like-for-like match.
@@ -70,10 +83,15 @@ std::vector<std::string> ComparabilityWarnings(const ResultSet& Now, const Resul
 // found its like.
 std::vector<std::string> UnmatchedWarnings(const Comparison& Result, const std::string& ComparedName);
 
+// The gate's rule: a row is slower when its fastest repeat takes more time
+// than the baseline's fastest by more than Percent, and a one-sided rank
+// test over all the repeats rejects, at kGateSignificance, that both sides
+// are alike. Where the run's streaming limit fell by more than Percent, the
+// machine got slower, and such a row is LimitMoved: not judged.
 GateVerdict Judge(const RowComparison& Row, double Percent);
 
-// The verdict as every output writes it: "SLOWER", "within spread", "ok",
-// "not gated".
+// The verdict as every output writes it: "SLOWER", "within spread",
+// "limit moved", "ok", "not gated".
 const char* GateVerdictText(GateVerdict Verdict);
 
 // Gates the comparison at Percent: its threshold and each row's verdict

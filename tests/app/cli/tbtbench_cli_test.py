@@ -279,6 +279,57 @@ class Cli(unittest.TestCase):
         self.assertIn("| 1.250x vs sse4 ", crossed.stdout)
         self.assertIn("differs in instruction set: avx2 here, sse4 there", crossed.stderr)
 
+    def test_a_gate_over_too_few_repeats_is_refused_before_anything_is_measured(self):
+        # One timed run, or three, cannot carry a rank test at 1%: the run,
+        # the baseline and a saved result are each checked first.
+        single = json.loads(Path(BEFORE).read_text())
+        for run in single["runs"]:
+            for row in run["rows"]:
+                row["seconds"] = row["seconds"][:1]
+        once = self.out / "once.json"
+        once.write_text(json.dumps(single))
+        measure = ["--assets", ASSETS, "--progress", "--only", "1"]
+        for args, says in (
+                ([*measure, "--compare", BEFORE, "--fail-above", "5"], "add --repeat 5 or more"),
+                ([*measure, "--repeat", "3", "--compare", BEFORE, "--fail-above", "5"], "add --repeat 5 or more"),
+                ([*measure, "--repeat", "5", "--compare", str(once), "--fail-above", "5"],
+                 "once.json holds 1 timed run of a row"),
+                (["--input", str(once), "--compare", BEFORE, "--fail-above", "5"], "save it again with --repeat 5"),
+                ([*measure, "--fail-above", "5"], "needs --compare or --against")):
+            run = tbtbench(*args)
+            self.assertEqual(2, run.returncode, (args, run.stderr))
+            self.assertIn(says, run.stderr, args)
+            self.assertNotIn("Test 1", run.stderr, args)  # nothing was measured
+
+    def test_two_builds_measured_in_alternating_rounds(self):
+        # This build against itself: each side a round per --repeat, joined
+        # as its repeats, compared row by row.
+        run = tbtbench("--assets", ASSETS, "--only", "1", "--seed", "4", "--repeat", "2", "--against", TBTBENCH,
+                       "--format", "json")
+        self.assertEqual(0, run.returncode, run.stderr)
+        document = json.loads(run.stdout)
+        self.assertValid(document)
+        self.assertEqual(2, document["context"]["repeat"])
+        self.assertEqual(4, document["context"]["seed"])
+        self.assertTrue(all(len(row["seconds"]) == 2 for r in document["runs"] for row in r["rows"]))
+        self.assertEqual(4, len(document["comparison"]["rows"]))
+        self.assertTrue(all(row["ratio"] for row in document["comparison"]["rows"]))
+        self.assertNotIn("differs in seed", run.stderr)
+        # Another program is refused before anything runs, and a build that
+        # fails its round ends the run with what it said.
+        impostor, failing = self.out / "impostor.sh", self.out / "failing.sh"
+        impostor.write_text("#!/bin/sh\necho 'something else 1.0'\n")
+        failing.write_text("#!/bin/sh\n[ \"$1\" = --version ] && { echo 'tbtbench 0.0.1'; exit 0; }\n"
+                           "echo 'no assets here' >&2\nexit 7\n")
+        for script in (impostor, failing):
+            script.chmod(0o755)
+        for script, says in ((impostor, "is not a build of tbtbench"),
+                             (failing, "failed (exit status 7): no assets here")):
+            run = tbtbench("--assets", ASSETS, "--only", "1", "--repeat", "2", "--against", str(script))
+            self.assertEqual(1, run.returncode, run.stderr)
+            self.assertIn(says, run.stderr)
+        self.assertEqual(2, tbtbench("--against", str(failing), "--compare", BEFORE).returncode)
+
     def test_several_saved_results_in_one_table_and_chart(self):
         chart = self.out / "three.svg"
         run = tbtbench("--input", AFTER, "--compare", BEFORE, "--compare", AFTER, "--chart", str(chart),
@@ -405,7 +456,7 @@ class Cli(unittest.TestCase):
     def test_mistakes_are_refused_with_a_reason(self):
         frame = str(self.out / "never.bmp")
         cases = [(["--only", "7"], "unknown test"), (["--format", "yaml"], "--format"),
-                 (["--fail-above", "5"], "--compare"), (["--cross-match"], "--compare"), (["--input", str(Path(DATA) / "missing.json")], "--input"),
+                 (["--cross-match"], "--compare"), (["--input", str(Path(DATA) / "missing.json")], "--input"),
                  (["--export", ""], "must not be empty"), (["-o", ""], "must not be empty"),
                  (["--export", frame, "--isa", "all"], "--isa all"),
                  (["--seed", ""], "decimal number"), (["--seed", "-1"], "decimal number"),

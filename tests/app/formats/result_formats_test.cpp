@@ -109,8 +109,8 @@ TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
   EXPECT_TRUE(Contains(withGate, "| 100000.00 | 1.250x | ok |"));
   EXPECT_TRUE(Contains(withGate, "| 0.833x | SLOWER |"));
   EXPECT_TRUE(Contains(withGate,
-                       "Gate: SLOWER when every repeat of this result is more than 10.0% slower than every "
-                       "repeat of before.json; within spread when only the medians are."));
+                       "Gate: SLOWER when the fastest repeat of this result takes more than 10.0% more time than "
+                       "that of before.json and a rank test over the repeats says so at 1%"));
   EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
   EXPECT_TRUE(Contains(lines, "Fill rates in binary units: 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10."));
   // Every table line has as many cells as the header.
@@ -130,7 +130,7 @@ TEST(StatsTable, MedianWithExtremesAndTheSpreadMarkedWhenWide) {
   ResultSet before = ReadResultsFile(kBefore);
   const std::vector<std::string> lines = StatsTable(before.Runs[0], before.Context);
   EXPECT_TRUE(Contains(lines, "| CPU: Test CPU 3000 "));
-  EXPECT_TRUE(Contains(lines, "| avx2, 1 thread: median of 3 runs after a warm-up, seed 7 "));
+  EXPECT_TRUE(Contains(lines, "| avx2, 1 thread: median of 5 runs after a warm-up, seed 7 "));
   EXPECT_TRUE(Contains(lines, "| Test name        | sec    | min    | max    | fps       | fillrate     | spread |"));
   // (0.0205 - 0.0195) / 0.02 = 5%.
   EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   |"));
@@ -209,8 +209,8 @@ TEST(ResultsOutput, TableFormatPicksTheTables) {
   EXPECT_EQ(nullptr, FormatNamed("xml"));
 
   std::vector<std::string> table = Lines(ResultsToTable(results, nullptr, false));
-  EXPECT_TRUE(Contains(table, "| avx2, 1 thread: median of 3 runs"));
-  EXPECT_TRUE(Contains(table, "| emu128, 1 thread: median of 3 runs"));
+  EXPECT_TRUE(Contains(table, "| avx2, 1 thread: median of 5 runs"));
+  EXPECT_TRUE(Contains(table, "| emu128, 1 thread: median of 5 runs"));
   EXPECT_TRUE(
       Contains(table, "| Speed-up over emu128 on 1 thread (frames per second) "));  // no plain C++ run: the last serves
   EXPECT_FALSE(Contains(table, "checksum"));

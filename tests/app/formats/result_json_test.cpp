@@ -35,7 +35,7 @@ TEST(ResultJson, ResultsReadBackAsWritten) {
   EXPECT_EQ("Test CPU 3000", ctx.Processor);
   EXPECT_EQ(4, ctx.Cores);
   EXPECT_EQ(7u, ctx.Seed);
-  EXPECT_EQ(3, ctx.Repeat);
+  EXPECT_EQ(5, ctx.Repeat);
   EXPECT_EQ(0.25, ctx.LoadAverage.value_or(-1));
   ASSERT_EQ(2u, ctx.Caches.size());
   EXPECT_EQ(1048576, ctx.Caches[1].Bytes);

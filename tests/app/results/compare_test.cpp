@@ -127,22 +127,40 @@ TEST(Compare, WarnsOfTheThreadCountOfACrossMatch) {
   }
 }
 
-// The gate fails a row only when every repeat of the new run is slower than
-// every repeat of the baseline by more than the threshold.
-TEST(Compare, GateKnowsTheSpreadOfTheRepeats) {
+// The gate fails a row when its fastest repeat takes more time than the
+// baseline's by more than the threshold and a rank test over the repeats
+// says the move is beyond their scatter; when the streaming limit fell by
+// more, the machine moved and the row is not judged.
+TEST(Compare, GateJudgesTheFastestRepeatsAndTheScatter) {
+  const std::vector<double> steady = {100, 101, 99, 100, 102};
+  const std::vector<double> tenPercent = {90, 91, 89, 90, 92};
   const struct {
+    const char* what;
     std::vector<double> oldRates, newRates;
     double percent;
+    std::optional<double> limitRatio;
     GateVerdict verdict;
   } cases[] = {
-      {{100, 101, 99}, {90, 91, 89}, 5, GateVerdict::Slower},
-      {{100, 101, 99}, {90, 91, 89}, 12, GateVerdict::Pass},
-      {{100, 100, 100}, {56, 90, 99}, 5, GateVerdict::WithinSpread},  // a 78% spread, median 10% slower
-      {{100, 130, 100}, {90, 92, 91}, 5, GateVerdict::Slower},        // a noisy baseline's slowest repeat
-      {{100, 100, 100}, {97, 98, 96}, 5, GateVerdict::Pass},
-      {{100}, {90}, 5, GateVerdict::Slower},  // one run each: the medians decide
-      {{100}, {90}, 0, GateVerdict::Slower},
-      {{100}, {100}, 0, GateVerdict::Pass},
+      {"10% slower, apart", steady, tenPercent, 5, std::nullopt, GateVerdict::Slower},
+      {"under the threshold", steady, tenPercent, 12, std::nullopt, GateVerdict::Pass},
+      {"a few percent", steady, {97, 98, 96, 97, 99}, 5, std::nullopt, GateVerdict::Pass},
+      {"faster", steady, {120, 121, 119, 120, 122}, 0, std::nullopt, GateVerdict::Pass},
+      // Most repeats 10% slower, one as fast as the baseline's fastest.
+      {"one fast repeat", steady, {90, 101, 89, 102, 90}, 5, std::nullopt, GateVerdict::Pass},
+      // The baseline's one fast repeat does not make the rest slower.
+      {"one fast baseline repeat",
+       {130, 80, 80, 80, 80},
+       {90, 85, 79, 81, 82},
+       5,
+       std::nullopt,
+       GateVerdict::WithinSpread},
+      // Three against three cannot reach 1%: the smallest p-value is 1/20.
+      {"three repeats", {100, 101, 99}, {80, 81, 79}, 5, std::nullopt, GateVerdict::WithinSpread},
+      {"limit fell by more", steady, tenPercent, 5, 0.94, GateVerdict::LimitMoved},
+      {"limit fell less", steady, tenPercent, 5, 0.96, GateVerdict::Slower},
+      {"limit held", steady, tenPercent, 5, 1.0, GateVerdict::Slower},
+      {"limit rose", steady, tenPercent, 5, 1.3, GateVerdict::Slower},
+      {"limit fell, row held", steady, steady, 5, 0.5, GateVerdict::Pass},
   };
   for (const auto& k : cases) {
     RowComparison row;
@@ -152,10 +170,29 @@ TEST(Compare, GateKnowsTheSpreadOfTheRepeats) {
     row.OldFps = Median(k.oldRates);
     row.NewFps = Median(k.newRates);
     row.Ratio = row.NewFps / row.OldFps;
-    EXPECT_EQ(k.verdict, Judge(row, k.percent)) << k.newRates[0] << " " << k.percent;
+    row.LimitRatio = k.limitRatio;
+    EXPECT_EQ(k.verdict, Judge(row, k.percent)) << k.what;
     row.Matched = false;
-    EXPECT_EQ(GateVerdict::NotCompared, Judge(row, k.percent));
+    EXPECT_EQ(GateVerdict::NotCompared, Judge(row, k.percent)) << k.what;
   }
+}
+
+// The machine's move is the median of the run's limits, like for like only.
+TEST(Compare, LimitRatioOfARunMatchedOnItsInstructionSet) {
+  ResultSet before = ReadResultsFile(kBefore), after = ReadResultsFile(kAfter);
+  const double limits[] = {4e9, 5e9, 6e9};
+  for (size_t i = 0; i < after.Runs[0].Rows.size(); ++i) after.Runs[0].Rows[i].Row.LimitPixelsPerSecond = 3e9;
+  for (size_t i = 0; i < before.Runs[0].Rows.size(); ++i)
+    before.Runs[0].Rows[i].Row.LimitPixelsPerSecond = limits[i % std::size(limits)];
+  const Comparison like = Compare(after, before, "b");
+  ASSERT_TRUE(like.Rows[0].LimitRatio);
+  EXPECT_DOUBLE_EQ(3e9 / 5e9, *like.Rows[0].LimitRatio);        // the matched rows' ratios: 3/4, 3/5, 3/6
+  EXPECT_EQ(like.Rows[0].LimitRatio, like.Rows[3].LimitRatio);  // every row of the run has it
+  after.Runs[0].Target = "sse4";
+  before.Runs.pop_back();
+  const Comparison across = Compare(after, before, "b", true);
+  EXPECT_FALSE(across.Rows[0].LimitRatio);
+  EXPECT_FALSE(Compare(ReadResultsFile(kAfter), ReadResultsFile(kBefore), "b").Rows[0].LimitRatio);
 }
 
 }  // namespace

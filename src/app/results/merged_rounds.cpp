@@ -1,0 +1,67 @@
+#include "app/results/merged_rounds.h"
+
+#include <algorithm>
+
+#include "app/results/trust_warnings.h"
+#include "platform/errors.h"
+
+namespace tbt {
+namespace {
+
+bool SameShape(const ResultSet& a, const ResultSet& b) {
+  if (a.Runs.size() != b.Runs.size()) return false;
+  for (size_t i = 0; i < a.Runs.size(); ++i) {
+    const TargetResults &x = a.Runs[i], &y = b.Runs[i];
+    if (x.Target != y.Target || x.Threads != y.Threads || x.Rows.size() != y.Rows.size()) return false;
+    for (size_t r = 0; r < x.Rows.size(); ++r)
+      if (x.Rows[r].Row.Test != y.Rows[r].Row.Test || x.Rows[r].Row.Routine != y.Rows[r].Row.Routine) return false;
+  }
+  return true;
+}
+
+// Each timed repeat of a round's row as a run of its own, with the round's
+// streaming limit, so that the rows join as runs do.
+void AddRepeats(const RowSeries& series, std::vector<std::vector<RowResult>>& runs, size_t row) {
+  const std::vector<double> seconds = series.Seconds.empty() ? std::vector<double>{series.Row.Seconds} : series.Seconds;
+  if (runs.size() < seconds.size()) runs.resize(seconds.size());
+  for (size_t k = 0; k < seconds.size(); ++k) {
+    RowResult repeat = series.Row;
+    repeat.Seconds = seconds[k];
+    if (runs[k].size() <= row) runs[k].resize(row + 1);
+    runs[k][row] = repeat;
+  }
+}
+
+}  // namespace
+
+ResultSet MergeRounds(const std::vector<ResultSet>& Rounds) {
+  if (Rounds.empty()) throw Exception("No round was measured");
+  ResultSet merged;
+  merged.Context = Rounds.front().Context;
+  for (const ResultSet& round : Rounds)
+    if (!SameShape(round, Rounds.front()))
+      throw Exception("The rounds measured different rows: the build's runs cannot be joined");
+  for (size_t i = 0; i < Rounds.front().Runs.size(); ++i) {
+    // Every repeat of every round, in order, as one run's rows.
+    std::vector<std::vector<RowResult>> runs;
+    for (const ResultSet& round : Rounds) {
+      std::vector<std::vector<RowResult>> repeats;
+      const TargetResults& run = round.Runs[i];
+      for (size_t r = 0; r < run.Rows.size(); ++r) AddRepeats(run.Rows[r], repeats, r);
+      runs.insert(runs.end(), repeats.begin(), repeats.end());
+    }
+    TargetResults target = Rounds.front().Runs[i];
+    target.Rows = CollectRows(runs);
+    merged.Runs.push_back(std::move(target));
+  }
+  for (const TargetResults& run : merged.Runs)
+    if (!run.Rows.empty()) merged.Context.Repeat = static_cast<int32_t>(run.Rows.front().Seconds.size());
+  for (const ResultSet& round : Rounds)
+    for (const std::string& warning : round.Warnings)
+      if (std::find(merged.Warnings.begin(), merged.Warnings.end(), warning) == merged.Warnings.end())
+        merged.Warnings.push_back(warning);
+  for (const std::string& warning : RowWarnings(merged.Runs)) merged.Warnings.push_back(warning);
+  return merged;
+}
+
+}  // namespace tbt
