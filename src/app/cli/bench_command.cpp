@@ -137,6 +137,14 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
   return results;
 }
 
+// A build measured with --against, as the comparison names it: its path
+// (or "this build"), version and commit.
+std::string BuildName(const std::string& name, const ResultSet& result) {
+  const RunContext& c = result.Context;
+  return EscapedText(name) + " (" + c.Tool + " " + c.Version + (c.GitCommit ? ", " + c.GitCommit->substr(0, 12) : "") +
+         ")";
+}
+
 // Every compared result against the first, the baseline, and this result
 // last; the warnings about what makes them differ, and the rows without
 // their like, join the result's warnings.
@@ -150,8 +158,9 @@ ComparisonSet CompareAll(const ResultSet& results, const std::string& resultsNam
   };
   const std::string& baseline = comparedNames.front();
   for (size_t i = 0; i < compared.size(); ++i)
-    set.Results.push_back(label(ResultFileName(comparedNames[i]), compared[i]));
-  set.Results.push_back(label(resultsName, results));
+    set.Results.push_back(
+        label(o.Against.empty() ? ResultFileName(comparedNames[i]) : BuildName(o.Against, compared[i]), compared[i]));
+  set.Results.push_back(label(o.Against.empty() ? resultsName : BuildName(resultsName, results), results));
   const auto add = [&](const ResultSet& now, const std::string& nowName) {
     set.Pairs.push_back(Compare(now, compared.front(), baseline, o.CrossMatch));
     // Warnings about another saved result name it: "here" is not this run.

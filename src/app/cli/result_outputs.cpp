@@ -47,15 +47,17 @@ class TextOutput final : public ResultOutput {
   std::string text_;
 };
 
-// The bars of every compared result and of this one, named by their files
-// ("now" for a run measured now).
+// The bars of every compared result and of this one, named as the
+// comparison names them (files, or builds under --against; "now" for a run
+// measured now).
 class ChartOutput final : public ResultOutput {
  public:
   explicit ChartOutput(const CliOptions& o) : options_(o) { CheckWritable(o.Chart); }
   void Prepare(const FinishedRun& run) override {
     std::vector<NamedResults> charted;
+    // Compared results come with their comparison, which names them.
     for (size_t i = 0; i < run.Compared.size(); ++i)
-      charted.push_back({ResultFileName(options_.Compare[i]), &run.Compared[i]});
+      charted.push_back({run.Comparison->Results[i].Name, &run.Compared[i]});
     charted.push_back({options_.Input.empty() ? "now" : ResultFileName(options_.Input), &run.Results});
     chart_.emplace(ChartOfResults(charted), options_.ChartAxisScale, options_.Chart);
   }

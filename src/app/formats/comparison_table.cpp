@@ -116,7 +116,8 @@ std::vector<std::string> ComparisonTable(const ComparisonSet& Set) {
   report.AddRowCell(kReportTitleRow).Text =
       "unmatched: no row of the same test, routine, instruction set and thread count on the other side";
   if (Set.GatePercent) {
-    report.AddRowCell(kReportTitleRow).Text = "gate: " + GateRuleText(*Set.GatePercent, tag(Set.Pairs.size()), tag(0));
+    for (const std::string& line : GateRuleText(*Set.GatePercent, tag(Set.Pairs.size()), tag(0)))
+      report.AddRowCell(kReportTitleRow).Text = "gate " + line;
   }
   LineList lines;
   report.Render(lines);

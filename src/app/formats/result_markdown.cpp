@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/core/number_text.h"
+#include "app/core/text_join.h"
 #include "app/core/work_checksum.h"
 #include "app/formats/stats_table.h"
 
@@ -96,7 +97,9 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
   if (Against)
     out << "\nCompared with " << Cell(Against->Baseline) << ": geometric mean of the ratios "
         << (Against->GeometricMean ? FormatNum(*Against->GeometricMean, 3) + "x" : kNoRateText) << "\n";
-  if (gated) out << "\nGate: " << GateRuleText(*Against->GatePercent, "this result", Cell(Against->Baseline)) << ".\n";
+  if (gated)
+    out << "\nGate: " << Join(GateRuleText(*Against->GatePercent, "this result", Cell(Against->Baseline)), "; ")
+        << ".\n";
   if (!Results.Warnings.empty()) out << "\n";
   for (const std::string& w : Results.Warnings) out << "> Warning: " << Cell(w) << "\n";
   return out.str();

@@ -205,11 +205,12 @@ void Gate(Comparison& Result, double Percent) {
   for (RowComparison& row : Result.Rows) row.Verdict = Judge(row, Percent);
 }
 
-std::string GateRuleText(double Percent, const std::string& Now, const std::string& Baseline) {
-  return "SLOWER when the fastest repeat of " + Now + " takes more than " + FormatNum(Percent, 1) +
-         "% more time than that of " + Baseline + " and a rank test over the repeats says so at " +
-         FormatNum(kGateSignificance * 100, 0) + "%; within spread when the test does not; limit moved when " +
-         "the streaming limit fell by more too (the machine, not judged)";
+std::vector<std::string> GateRuleText(double Percent, const std::string& Now, const std::string& Baseline) {
+  const std::string percent = FormatNum(Percent, 1) + "%";
+  return {"SLOWER: the fastest repeat of " + Now + " takes more than " + percent + " more time than that of " +
+              Baseline + ", and a rank test over the repeats agrees at " + FormatNum(kGateSignificance * 100, 0) + "%",
+          "within spread: the fastest repeats are that far apart, but the rank test does not agree",
+          "limit moved: the streaming limit fell by more than " + percent + " too; the machine got slower, not judged"};
 }
 
 std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent) {

@@ -98,8 +98,9 @@ const char* GateVerdictText(GateVerdict Verdict);
 // are kept with it, for every output to show.
 void Gate(Comparison& Result, double Percent);
 
-// What the gate's verdicts mean, for the notes under a comparison.
-std::string GateRuleText(double Percent, const std::string& Now, const std::string& Baseline);
+// What the gate's verdicts mean, one line each, for the notes under a
+// comparison.
+std::vector<std::string> GateRuleText(double Percent, const std::string& Now, const std::string& Baseline);
 
 // The rows the gate fails: Judge gives Slower.
 std::vector<RowComparison> SlowerBeyond(const Comparison& Result, double Percent);

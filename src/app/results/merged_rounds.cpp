@@ -1,6 +1,8 @@
 #include "app/results/merged_rounds.h"
 
-#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
 
 #include "app/results/trust_warnings.h"
 #include "platform/errors.h"
@@ -17,6 +19,14 @@ bool SameShape(const ResultSet& a, const ResultSet& b) {
       if (x.Rows[r].Row.Test != y.Rows[r].Row.Test || x.Rows[r].Row.Routine != y.Rows[r].Row.Routine) return false;
   }
   return true;
+}
+
+// The text with its figures left out: what kind of warning it is.
+std::string WithoutNumbers(const std::string& text) {
+  std::string kind;
+  for (const char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') kind += c;
+  return kind;
 }
 
 // Each timed repeat of a round's row as a run of its own, with the round's
@@ -56,10 +66,12 @@ ResultSet MergeRounds(const std::vector<ResultSet>& Rounds) {
   }
   for (const TargetResults& run : merged.Runs)
     if (!run.Rows.empty()) merged.Context.Repeat = static_cast<int32_t>(run.Rows.front().Seconds.size());
+  // Each kind of warning once, in the words of the round that gave it
+  // first: every round of a busy machine says so with its own load.
+  std::set<std::string> kinds;
   for (const ResultSet& round : Rounds)
     for (const std::string& warning : round.Warnings)
-      if (std::find(merged.Warnings.begin(), merged.Warnings.end(), warning) == merged.Warnings.end())
-        merged.Warnings.push_back(warning);
+      if (kinds.insert(WithoutNumbers(warning)).second) merged.Warnings.push_back(warning);
   for (const std::string& warning : RowWarnings(merged.Runs)) merged.Warnings.push_back(warning);
   return merged;
 }

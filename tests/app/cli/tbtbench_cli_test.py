@@ -304,9 +304,11 @@ class Cli(unittest.TestCase):
     def test_two_builds_measured_in_alternating_rounds(self):
         # This build against itself: each side a round per --repeat, joined
         # as its repeats, compared row by row.
+        chart = self.out / "builds.svg"
         run = tbtbench("--assets", ASSETS, "--only", "1", "--seed", "4", "--repeat", "2", "--against", TBTBENCH,
-                       "--format", "json")
+                       "--format", "json", "--chart", str(chart))
         self.assertEqual(0, run.returncode, run.stderr)
+        self.assertTrue(chart.read_text().startswith("<?xml"))  # a bar per build
         document = json.loads(run.stdout)
         self.assertValid(document)
         self.assertEqual(2, document["context"]["repeat"])

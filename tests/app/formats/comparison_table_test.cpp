@@ -34,8 +34,8 @@ TEST(ComparisonTable, ShowsBothRatesTheRatioTheGateAndTheMean) {
   EXPECT_TRUE(Has(lines, "| 66666.67  | unmatched | not gated "));   // new in after.json
   EXPECT_TRUE(Has(lines, "| 10000.00  |           | unmatched |"));  // only in before.json
   EXPECT_TRUE(Has(lines, "| Geometric mean [2]/[1]: 1.014x (2 unmatched rows left out)"));
-  EXPECT_TRUE(
-      Has(lines, "| gate: SLOWER when the fastest repeat of [2] takes more than 10.0% more time than that of [1]"));
+  EXPECT_TRUE(Has(lines, "| gate SLOWER: the fastest repeat of [2] takes more than 10.0% more time than that of [1]"));
+  EXPECT_TRUE(Has(lines, "| gate limit moved: the streaming limit fell by more than 10.0% too"));
 }
 
 // Several results against the first: a rate and a ratio column each; a

@@ -109,8 +109,8 @@ TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
   EXPECT_TRUE(Contains(withGate, "| 100000.00 | 1.250x | ok |"));
   EXPECT_TRUE(Contains(withGate, "| 0.833x | SLOWER |"));
   EXPECT_TRUE(Contains(withGate,
-                       "Gate: SLOWER when the fastest repeat of this result takes more than 10.0% more time than "
-                       "that of before.json and a rank test over the repeats says so at 1%"));
+                       "Gate: SLOWER: the fastest repeat of this result takes more than 10.0% more time than that of "
+                       "before.json, and a rank test over the repeats agrees at 1%; within spread: "));
   EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
   EXPECT_TRUE(Contains(lines, "Fill rates in binary units: 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10."));
   // Every table line has as many cells as the header.

@@ -30,8 +30,9 @@ ResultSet Round(double alphaSeconds, double keySeconds, double limit, std::vecto
 }
 
 TEST(MergeRounds, EveryRoundIsARepeatOfEachRow) {
-  const ResultSet merged = MergeRounds(
-      {Round(0.30, 0.10, 4e9, {"busy"}), Round(0.10, 0.11, 2e9, {"busy"}), Round(0.20, 0.30, 3e9, {"clock moved"})});
+  const ResultSet merged =
+      MergeRounds({Round(0.30, 0.10, 4e9, {"busy: load 2.5"}), Round(0.10, 0.11, 2e9, {"busy: load 3.25"}),
+                   Round(0.20, 0.30, 3e9, {"clock moved"})});
   EXPECT_EQ(3, merged.Context.Repeat);
   EXPECT_EQ(7u, merged.Context.Seed);
   ASSERT_EQ(1u, merged.Runs.size());
@@ -45,9 +46,9 @@ TEST(MergeRounds, EveryRoundIsARepeatOfEachRow) {
   EXPECT_DOUBLE_EQ(100 / 0.20, alpha.Row.Fps);
   EXPECT_DOUBLE_EQ(3e9, alpha.Row.LimitPixelsPerSecond);  // the median of the rounds' limits
   EXPECT_EQ((std::vector<double>{0.10, 0.11, 0.30}), merged.Runs[0].Rows[1].Seconds);
-  // Each round's warning once, then the joined rows' wide spread.
+  // Each kind of warning once, as the first round said it, then the joined rows' wide spread.
   ASSERT_GE(merged.Warnings.size(), 3u);
-  EXPECT_EQ("busy", merged.Warnings[0]);
+  EXPECT_EQ("busy: load 2.5", merged.Warnings[0]);
   EXPECT_EQ("clock moved", merged.Warnings[1]);
   EXPECT_NE(std::string::npos, merged.Warnings[2].find("spread"));
 }
