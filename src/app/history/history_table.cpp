@@ -27,19 +27,18 @@ std::string Padded(std::string text, size_t width) {
 }
 
 std::string Verdict(const StepFinding& step) {
-  const std::string earlier = "the " + std::to_string(step.EarlierRuns) + " runs before";
+  const std::string earlier = "the median of the " + std::to_string(step.EarlierRuns) + " earlier runs";
+  const std::string noise = "their noise (" + PercentText(step.Band) + ")";
   switch (step.Verdict) {
     case StepVerdict::TooFewRuns:
       return "no verdict: " + std::to_string(step.EarlierRuns) + " earlier runs, " + std::to_string(kMinEarlierRuns) +
              " needed";
     case StepVerdict::Steady:
-      return "steady: " + PercentText(step.Change) + " from the median of " + earlier + ", within their noise (" +
-             PercentText(step.Band) + ")";
+      return std::string(StepWord(step)) + ": " + PercentText(step.Change) + " from " + earlier + ", within " + noise;
     case StepVerdict::Slower:
     case StepVerdict::Faster:
-      return std::string("STEP: ") + (step.Verdict == StepVerdict::Slower ? "slower" : "faster") + " by " +
-             PercentText(std::abs(step.Change)) + " than the median of " + earlier + ", beyond their noise (" +
-             PercentText(step.Band) + ")";
+      return std::string("STEP: ") + StepWord(step) + " by " + PercentText(std::abs(step.Change)) + " than " + earlier +
+             ", beyond " + noise;
   }
   return "";
 }
