@@ -1,5 +1,6 @@
 #include "app/cli/history_command.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "app/cli/options.h"
 #include "app/cli/standard_output.h"
+#include "app/core/ascii_case.h"
 #include "app/core/bench_core.h"
 #include "app/core/printable_text.h"
 #include "app/core/text_join.h"
@@ -19,28 +21,40 @@ namespace tbt {
 namespace {
 
 // A test's title, from its number or name (as --only takes them) or the
-// title itself; none for another text.
+// title itself, case aside; none for another text.
 std::optional<std::string> TestTitleOf(const std::string& text) {
+  const std::string typed = AsciiLower(text);
   for (size_t i = 0; i < kTestCount; ++i)
-    if (text == std::to_string(i + 1) || text == kTests[i].Name || text == TestTitle(i)) return TestTitle(i);
+    if (typed == std::to_string(i + 1) || typed == AsciiLower(kTests[i].Name) || typed == AsciiLower(TestTitle(i)))
+      return TestTitle(i);
   return std::nullopt;
 }
+
+// How a filter value meets the recorded names: as the store's query does.
+enum class Match { Exact, CaseAside };
 
 // With nothing matching, each filter value that no recorded row has is a
 // mistake rather than an empty history: it is refused, naming what the
 // store has.
 void CheckFilterValues(ResultsStore& store, const HistoryFilter& filter) {
-  std::set<std::string> machines, isas, routines, threads;
+  std::set<std::string> machines, isas, tests, routines, threads;
   for (const ResultSet& run : store.Load()) {
     machines.insert({run.Context.Host, run.Context.Processor});
     for (const TargetResults& target : run.Runs) {
       isas.insert(target.Target);
       threads.insert(std::to_string(target.Threads));
-      for (const RowSeries& s : target.Rows) routines.insert(s.Row.Routine);
+      for (const RowSeries& s : target.Rows) {
+        tests.insert(s.Row.Test);
+        routines.insert(s.Row.Routine);
+      }
     }
   }
-  const auto check = [](const char* option, const std::string& value, const std::set<std::string>& known) {
-    if (value.empty() || known.count(value) || known.empty()) return;
+  const auto check = [](const char* option, const std::string& value, const std::set<std::string>& known,
+                        Match match = Match::Exact) {
+    const auto matches = [&](const std::string& name) {
+      return match == Match::Exact ? name == value : AsciiLower(name) == AsciiLower(value);
+    };
+    if (value.empty() || known.empty() || std::any_of(known.begin(), known.end(), matches)) return;
     std::vector<std::string> names;
     for (const std::string& name : known) names.push_back(PrintableText(name));
     throw EUsage(std::string(option) + " " + PrintableText(value) + ": no recorded run has it; the store holds " +
@@ -48,7 +62,8 @@ void CheckFilterValues(ResultsStore& store, const HistoryFilter& filter) {
   };
   check("--machine", filter.Machine, machines);
   check("--isa", filter.Isa, isas);
-  check("--routine", filter.Routine, routines);
+  check("--test", filter.Test, tests);
+  check("--routine", filter.Routine, routines, Match::CaseAside);
   check("--threads", filter.Threads ? std::to_string(*filter.Threads) : "", threads);
 }
 
@@ -79,10 +94,10 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
               throw CLI::ValidationError("--test", "unknown test \"" + text + "\"; choose from " + TestList());
             f.Test = *title;
           },
-          "Only this test, by number, name (as --only takes them) or title")
+          "Only this test, by number, name (as --only takes them) or title, case aside")
       ->type_name("TEST")
       ->group(group);
-  history->add_option("--routine", f.Routine, "Only this row, by its name, such as \"Draw alpha\"")
+  history->add_option("--routine", f.Routine, "Only this row, by its name, case aside, such as \"Draw alpha\"")
       ->type_name("NAME")
       ->group(group);
   history->add_option("--isa", f.Isa, "Only runs on this instruction set (or \"plain C++\")")

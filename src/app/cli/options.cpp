@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "app/cli/same_file.h"
+#include "app/core/ascii_case.h"
 #include "app/core/text_join.h"
 #include "app/history/results_store.h"
 #include "pixel/bands.h"
@@ -238,9 +239,7 @@ void AddOutputOptions(CLI::App& app, CliOptions& o) {
   app.add_option_function<std::string>(
          "--chart-scale",
          [&o](const std::string& text) {
-           std::string name = text;
-           std::transform(name.begin(), name.end(), name.begin(),
-                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+           const std::string name = AsciiLower(text);
            if (name != "linear" && name != "log")
              throw CLI::ValidationError("--chart-scale", "must be linear or log, not \"" + text + "\"");
            o.ChartAxisScale = name == "log" ? ChartScale::Log : ChartScale::Linear;

@@ -104,22 +104,24 @@ class HistoryStore(unittest.TestCase):
 
     def test_filters_are_dates_and_values_the_store_has(self):
         self.record(BEFORE)  # dated 2026-01-02T03:04:05Z
-        cases = (
-            (("--since", "2026-01-02T03:04Z"), 0, "2026-01-02T03:04:05Z"),  # that minute's run is kept
-            (("--since", "2026-01-02T03:05"), 0, ""),
-            (("--since", "2026-13-45"), 2, ""),
-            (("--test", "0"), 2, ""),
-            (("--isa", "AVX2"), 2, ""),
-            (("--routine", "draw alpha"), 2, ""),
+        unrecorded = "no recorded run has it; the store holds"
+        cases = (  # arguments, exit status, a text on standard output, a text on standard error
+            (("--since", "2026-01-02T03:04Z"), 0, "2026-01-02T03:04:05Z", ""),  # that minute's run is kept
+            (("--since", "2026-01-02T03:05"), 0, "", "No recorded row"),
+            (("--since", "2026-13-45"), 2, "", "must be a date"),
+            (("--test", "0"), 2, "", "unknown test"),
+            (("--test", "GAME"), 0, "| Game scene |", ""),  # names and routines match case aside
+            (("--test", "noise-512"), 2, "", unrecorded),  # a test, but none recorded
+            (("--isa", "AVX2"), 2, "", unrecorded),
+            (("--routine", "draw ALPHA"), 0, "| Draw alpha |", ""),
+            (("--routine", "Draw beta"), 2, "", unrecorded + " Draw alpha, Draw alpha (MMX), Game scene"),
         )
-        for args, status, shown in cases:
+        for args, status, shown, said in cases:
             with self.subTest(args=args):
                 run = tbtbench("history", "--db", str(self.db), *args)
                 self.assertEqual(status, run.returncode, run.stderr)
-                if shown:
-                    self.assertIn(shown, run.stdout)
-                if status == 2 and args[0] in ("--isa", "--routine"):
-                    self.assertIn("no recorded run has it; the store holds", run.stderr)
+                self.assertIn(shown, run.stdout)
+                self.assertIn(said, run.stderr)
 
     def test_a_malformed_database_fails_and_leaves_nothing_behind(self):
         bad = self.out / "bad.sqlite"
