@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli/options.h"
@@ -121,6 +123,15 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
           "Only runs dated on or after this UTC date, such as 2026-12-01")
       ->type_name("DATE")
       ->group(group);
+  history
+      ->add_option_function<std::string>(
+          "--last",
+          [&o](const std::string& text) {
+            o.Last = NumberInRange("--last", text, 1, std::numeric_limits<int32_t>::max());
+          },
+          "Show only the newest N runs of each row; the step is still judged against the runs before them")
+      ->type_name("N")
+      ->group(group);
   history->get_option("--help")->group(group);
   return history;
 }
@@ -141,12 +152,13 @@ std::vector<ResultSet> LoadChecked(ResultsStore& store, const HistoryFilter& fil
 
 int RunHistoryCommand(const HistoryOptions& o) {
   ResultsStore store = OpenResultsStore(o.Db, StoreAccess::Read);
-  const std::vector<HistorySeries> history = CollectHistory(LoadChecked(store, o.Filter));
+  std::vector<HistorySeries> history = CollectHistory(LoadChecked(store, o.Filter));
   if (history.empty()) {
     CheckFilterValues(store, o.Filter);
     std::cerr << "No recorded row in " << store.Where() << " matches." << std::endl;
     return 0;
   }
+  if (o.Last) history = NewestRuns(std::move(history), *o.Last);
   std::string text;
   for (const std::string& line : HistoryLines(history)) text += line + "\n";
   WriteStandardOutput(text);

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace tbt {
 struct HistoryOptions {
   std::string Db;  // a SQLite file or a PostgreSQL URL; empty for the default file
   HistoryFilter Filter;
+  std::optional<size_t> Last;  // the newest runs shown of each row; every run when none
 };
 
 // Adds "history" with its filters; the returned subcommand was given when

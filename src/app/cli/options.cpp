@@ -53,16 +53,6 @@ std::optional<Number> Decimal(const std::string& text) {
   return value;
 }
 
-// A whole number from min to max, refused in the words of CLI11's range
-// check, which these options used before.
-int32_t NumberInRange(const std::string& option, const std::string& text, int32_t min, int32_t max) {
-  const std::optional<int32_t> value = Decimal<int32_t>(text);
-  if (!value || *value < min || *value > max)
-    throw CLI::ValidationError(option,
-                               "Value " + text + " not in range " + std::to_string(min) + " to " + std::to_string(max));
-  return *value;
-}
-
 // The items of comma-separated lists, empty ones kept so that they are
 // refused (CLI11's own splitting drops them: "1,,2" would pass as "1,2").
 std::vector<std::string> ListItems(const std::vector<std::string>& lists) {
@@ -336,6 +326,14 @@ void CheckOptions(const CliOptions& o) {
 }
 
 }  // namespace
+
+int32_t NumberInRange(const std::string& option, const std::string& text, int32_t min, int32_t max) {
+  const std::optional<int32_t> value = Decimal<int32_t>(text);
+  if (!value || *value < min || *value > max)
+    throw CLI::ValidationError(option,
+                               "Value " + text + " not in range " + std::to_string(min) + " to " + std::to_string(max));
+  return *value;
+}
 
 std::string TestList() {
   std::string list;

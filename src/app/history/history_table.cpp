@@ -70,6 +70,12 @@ std::vector<HistorySeries> CollectHistory(const std::vector<ResultSet>& runs) {
   return history;
 }
 
+std::vector<HistorySeries> NewestRuns(std::vector<HistorySeries> history, size_t count) {
+  for (HistorySeries& series : history)
+    if (series.Points.size() > count) series.Points.erase(series.Points.begin(), series.Points.end() - count);
+  return history;
+}
+
 std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& history) {
   std::vector<std::string> lines;
   const std::vector<size_t> widths = {21, 13, 11, 11, 11, 7, 8};

@@ -35,6 +35,10 @@ struct HistorySeries {
 // first appear.
 std::vector<HistorySeries> CollectHistory(const std::vector<ResultSet>& Runs);
 
+// History with each series cut to its newest Count runs, for showing; the
+// step findings stay those judged on the whole series.
+std::vector<HistorySeries> NewestRuns(std::vector<HistorySeries> History, size_t Count);
+
 // Each series as a heading, a line per run, and the step rule's verdict.
 std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& History);
 

@@ -123,6 +123,20 @@ class HistoryStore(unittest.TestCase):
                 self.assertIn(shown, run.stdout)
                 self.assertIn(said, run.stderr)
 
+    def test_last_shows_only_the_newest_runs_and_the_verdict_still_counts_the_others(self):
+        self.record(BEFORE)  # dated 2026-01-02T03:04:05Z
+        self.record(AFTER)  # dated 2026-02-03T04:05:06Z
+        run = tbtbench("history", "--db", str(self.db), "--isa", "avx2", "--routine", "Draw alpha", "--last", "1")
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertIn("2026-02-03T04:05:06Z", run.stdout)
+        self.assertNotIn("2026-01-02T03:04:05Z", run.stdout)
+        self.assertIn("no verdict: 1 earlier runs, 4 needed", run.stdout)
+        for bad in ("0", "-1", "two"):
+            with self.subTest(last=bad):
+                refused = tbtbench("history", "--db", str(self.db), "--last", bad)
+                self.assertEqual(2, refused.returncode, refused.stderr)
+                self.assertIn("--last", refused.stderr)
+
     def test_a_malformed_database_fails_and_leaves_nothing_behind(self):
         bad = self.out / "bad.sqlite"
         bad.write_bytes(b"SQLite format 3\x00" + b"\x07" * 4000)

@@ -89,6 +89,21 @@ TEST(HistoryTable, KeepsEachMachinesSeriesApartAndFlagsTheStepOnItsOwnMachine) {
   EXPECT_NE(std::string::npos, text.find("steady: 0.0%")) << text;
 }
 
+TEST(HistoryTable, NewestRunsCutsWhatIsShownNotTheSeriesTheStepIsJudgedOn) {
+  std::vector<ResultSet> runs;
+  for (int i = 0; i < 6; ++i)
+    runs.push_back(OneRow("host", "2026-12-0" + std::to_string(i + 1) + "T00:00:00Z", i < 5 ? 1.0 : 1.3));
+  const std::vector<HistorySeries> history = CollectHistory(runs);
+  const std::vector<HistorySeries> shown = NewestRuns(history, 2);
+  ASSERT_EQ(1u, shown.size());
+  ASSERT_EQ(2u, shown[0].Points.size());
+  EXPECT_EQ("2026-12-05T00:00:00Z", shown[0].Points[0].Date);
+  EXPECT_EQ("2026-12-06T00:00:00Z", shown[0].Points[1].Date);
+  EXPECT_EQ(StepVerdict::Slower, shown[0].Step.Verdict);
+  EXPECT_EQ(5u, shown[0].Step.EarlierRuns);
+  EXPECT_EQ(6u, NewestRuns(history, 10)[0].Points.size());  // fewer runs than asked: every one
+}
+
 // "steady" only for a move within the floor; a larger move that the earlier
 // runs' noise still covers is "inconclusive", not steady.
 TEST(HistoryTable, SaysSteadyOnlyForASmallMoveAndInconclusiveWhenTheNoiseIsWiderThanTheMove) {
