@@ -17,6 +17,8 @@
 #include "app/core/text_join.h"
 #include "app/core/utc_date.h"
 #include "app/formats/result_json.h"
+#include "app/history/history_csv.h"
+#include "app/history/history_json.h"
 #include "app/history/history_table.h"
 
 namespace tbt {
@@ -132,6 +134,20 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
           "Show only the newest N runs of each row; the step is still judged against the runs before them")
       ->type_name("N")
       ->group(group);
+  history
+      ->add_option_function<std::string>(
+          "--format",
+          [&o](const std::string& text) {
+            const std::string name = AsciiLower(text);
+            if (name == "text") o.Format = HistoryFormat::Text;
+            else if (name == "json") o.Format = HistoryFormat::Json;
+            else if (name == "csv") o.Format = HistoryFormat::Csv;
+            else
+              throw CLI::ValidationError("--format", "must be text, json or csv, not \"" + PrintableText(text) + "\"");
+          },
+          "How the history is written: text (default), json or csv, each row with its runs and the step verdict")
+      ->type_name("text|json|csv")
+      ->group(group);
   history->get_option("--help")->group(group);
   return history;
 }
@@ -148,6 +164,18 @@ std::vector<ResultSet> LoadChecked(ResultsStore& store, const HistoryFilter& fil
   return runs;
 }
 
+// The history as Format writes it.
+std::string HistoryDocument(const std::vector<HistorySeries>& history, HistoryFormat format) {
+  switch (format) {
+    case HistoryFormat::Json: return HistoryToJson(history);
+    case HistoryFormat::Csv: return HistoryToCsv(history);
+    case HistoryFormat::Text: break;
+  }
+  std::string text;
+  for (const std::string& line : HistoryLines(history)) text += line + "\n";
+  return text;
+}
+
 }  // namespace
 
 int RunHistoryCommand(const HistoryOptions& o) {
@@ -155,13 +183,11 @@ int RunHistoryCommand(const HistoryOptions& o) {
   std::vector<HistorySeries> history = CollectHistory(LoadChecked(store, o.Filter));
   if (history.empty()) {
     CheckFilterValues(store, o.Filter);
+    // Said on standard error: JSON and CSV still write their document, without rows.
     std::cerr << "No recorded row in " << store.Where() << " matches." << std::endl;
-    return 0;
   }
   if (o.Last) history = NewestRuns(std::move(history), *o.Last);
-  std::string text;
-  for (const std::string& line : HistoryLines(history)) text += line + "\n";
-  WriteStandardOutput(text);
+  WriteStandardOutput(HistoryDocument(history, o.Format));
   return 0;
 }
 

@@ -10,15 +10,20 @@
 namespace tbt {
 namespace {
 
-std::string BuildOf(const RunContext& c) {
-  return c.GitCommit && !c.GitCommit->empty() ? c.GitCommit->substr(0, 12) : c.Version;
-}
+// The build as the table names it: the commit's first 12 digits, else the
+// version.
+std::string BuildOf(const HistoryPoint& p) { return p.Commit.empty() ? p.Version : p.Commit.substr(0, 12); }
 
 HistoryPoint PointOf(const RunContext& c, const RowSeries& row) {
   const double median = row.Seconds.empty() ? row.Row.Seconds : Median(row.Seconds);
   const RunPoint time{median, row.Seconds.empty() ? median : row.MinSeconds(),
                       row.Seconds.empty() ? median : row.MaxSeconds()};
-  return {.Date = c.Date, .Build = BuildOf(c), .Time = time, .Fps = row.Row.Fps, .Repeats = row.Seconds.size()};
+  return {.Date = c.Date,
+          .Commit = c.GitCommit.value_or(""),
+          .Version = c.Version,
+          .Time = time,
+          .Fps = row.Row.Fps,
+          .Repeats = row.Seconds.size()};
 }
 
 std::string Padded(std::string text, size_t width) {
@@ -90,7 +95,7 @@ std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& history)
     lines.push_back(RunLabel(s.Target, s.Threads) + " | " + s.Test + " | " + s.Routine + " | " + s.Machine);
     lines.push_back(columns({"date", "build", "median s", "fastest s", "slowest s", "spread", "repeats", "fps"}));
     for (const HistoryPoint& p : s.Points)
-      lines.push_back(columns({p.Date, p.Build, FormatNum(p.Time.Median, 4), FormatNum(p.Time.Fastest, 4),
+      lines.push_back(columns({p.Date, BuildOf(p), FormatNum(p.Time.Median, 4), FormatNum(p.Time.Fastest, 4),
                                FormatNum(p.Time.Slowest, 4),
                                PercentText(p.Time.Median > 0 ? (p.Time.Slowest - p.Time.Fastest) / p.Time.Median : 0),
                                std::to_string(p.Repeats), p.Fps > 0 ? FormatNum(p.Fps, 2) : "n/a"}));

@@ -14,9 +14,10 @@ namespace tbt {
 
 struct HistoryPoint {
   std::string Date;
-  std::string Build;  // the commit's first 12 digits, else the version
-  RunPoint Time;      // seconds
-  double Fps = 0;     // of the median
+  std::string Commit;   // the git commit of the build; empty when it had none
+  std::string Version;  // of the build
+  RunPoint Time;        // seconds
+  double Fps = 0;       // of the median
   size_t Repeats = 0;
 };
 
