@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/cli/bench_command.h"
 #include "app/cli/options.h"
 #include "app/cli/standard_output.h"
 #include "app/core/ascii_case.h"
@@ -148,6 +149,11 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
           "How the history is written: text (default), json or csv, each row with its runs and the step verdict")
       ->type_name("text|json|csv")
       ->group(group);
+  history
+      ->add_flag("--fail-on-step", o.FailOnStep,
+                 "Exit with status 3 when the newest run of a shown row is a step to slower, naming those rows on "
+                 "standard error (a faster step passes): for a nightly job")
+      ->group(group);
   history->get_option("--help")->group(group);
   return history;
 }
@@ -176,6 +182,22 @@ std::string HistoryDocument(const std::vector<HistorySeries>& history, HistoryFo
   return text;
 }
 
+// --fail-on-step's status: kSlowerExitStatus when the newest run of a row
+// stepped slower, each such row named on standard error; a faster step, or
+// a row the rule cannot judge, passes.
+int StepStatus(const std::vector<HistorySeries>& history) {
+  size_t slower = 0;
+  for (const HistorySeries& s : history)
+    if (s.Step.Verdict == StepVerdict::Slower) {
+      std::cerr << SeriesHeading(s) << ": " << StepText(s.Step) << std::endl;
+      ++slower;
+    }
+  if (slower == 0) return 0;
+  std::cerr << "--fail-on-step: the newest run stepped slower in " << slower << " of " << history.size() << " rows"
+            << std::endl;
+  return kSlowerExitStatus;
+}
+
 }  // namespace
 
 int RunHistoryCommand(const HistoryOptions& o) {
@@ -188,7 +210,7 @@ int RunHistoryCommand(const HistoryOptions& o) {
   }
   if (o.Last) history = NewestRuns(std::move(history), *o.Last);
   WriteStandardOutput(HistoryDocument(history, o.Format));
-  return 0;
+  return o.FailOnStep ? StepStatus(history) : 0;
 }
 
 std::vector<ResultSet> LoadRecordedRuns(const std::string& Db) {

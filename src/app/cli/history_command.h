@@ -22,6 +22,7 @@ struct HistoryOptions {
   HistoryFilter Filter;
   std::optional<size_t> Last;  // the newest runs shown of each row; every run when none
   HistoryFormat Format = HistoryFormat::Text;
+  bool FailOnStep = false;  // exit with kSlowerExitStatus when a row's newest run stepped slower
 };
 
 // Adds "history" with its filters; the returned subcommand was given when
@@ -29,8 +30,9 @@ struct HistoryOptions {
 CLI::App* AddHistoryCommand(CLI::App& App, HistoryOptions& Options);
 
 // Prints each matching row's history and step verdict in the chosen
-// format. Returns the exit status: 0, also when nothing matched (which it
-// says on standard error).
+// format. Returns the exit status: with FailOnStep, kSlowerExitStatus when
+// the newest run of a row stepped slower (each such row said on standard
+// error); else 0, also when nothing matched (which it says there too).
 int RunHistoryCommand(const HistoryOptions& Options);
 
 // Every recorded run, oldest first, for the report: each checked against

@@ -31,23 +31,6 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
-std::string Verdict(const StepFinding& step) {
-  const std::string earlier = "the median of the " + std::to_string(step.EarlierRuns) + " earlier runs";
-  const std::string noise = "their noise (" + PercentText(step.Band) + ")";
-  switch (step.Verdict) {
-    case StepVerdict::TooFewRuns:
-      return "no verdict: " + std::to_string(step.EarlierRuns) + " earlier runs, " + std::to_string(kMinEarlierRuns) +
-             " needed";
-    case StepVerdict::Steady:
-      return std::string(StepWord(step)) + ": " + PercentText(step.Change) + " from " + earlier + ", within " + noise;
-    case StepVerdict::Slower:
-    case StepVerdict::Faster:
-      return std::string("STEP: ") + StepWord(step) + " by " + PercentText(std::abs(step.Change)) + " than " + earlier +
-             ", beyond " + noise;
-  }
-  return "";
-}
-
 }  // namespace
 
 std::vector<HistorySeries> CollectHistory(const std::vector<ResultSet>& runs) {
@@ -75,6 +58,27 @@ std::vector<HistorySeries> CollectHistory(const std::vector<ResultSet>& runs) {
   return history;
 }
 
+std::string SeriesHeading(const HistorySeries& s) {
+  return RunLabel(s.Target, s.Threads) + " | " + s.Test + " | " + s.Routine + " | " + s.Machine;
+}
+
+std::string StepText(const StepFinding& step) {
+  const std::string earlier = "the median of the " + std::to_string(step.EarlierRuns) + " earlier runs";
+  const std::string noise = "their noise (" + PercentText(step.Band) + ")";
+  switch (step.Verdict) {
+    case StepVerdict::TooFewRuns:
+      return "no verdict: " + std::to_string(step.EarlierRuns) + " earlier runs, " + std::to_string(kMinEarlierRuns) +
+             " needed";
+    case StepVerdict::Steady:
+      return std::string(StepWord(step)) + ": " + PercentText(step.Change) + " from " + earlier + ", within " + noise;
+    case StepVerdict::Slower:
+    case StepVerdict::Faster:
+      return std::string("STEP: ") + StepWord(step) + " by " + PercentText(std::abs(step.Change)) + " than " + earlier +
+             ", beyond " + noise;
+  }
+  return "";
+}
+
 std::vector<HistorySeries> NewestRuns(std::vector<HistorySeries> history, size_t count) {
   for (HistorySeries& series : history)
     if (series.Points.size() > count) series.Points.erase(series.Points.begin(), series.Points.end() - count);
@@ -92,14 +96,14 @@ std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& history)
   };
   for (const HistorySeries& s : history) {
     if (!lines.empty()) lines.emplace_back();
-    lines.push_back(RunLabel(s.Target, s.Threads) + " | " + s.Test + " | " + s.Routine + " | " + s.Machine);
+    lines.push_back(SeriesHeading(s));
     lines.push_back(columns({"date", "build", "median s", "fastest s", "slowest s", "spread", "repeats", "fps"}));
     for (const HistoryPoint& p : s.Points)
       lines.push_back(columns({p.Date, BuildOf(p), FormatNum(p.Time.Median, 4), FormatNum(p.Time.Fastest, 4),
                                FormatNum(p.Time.Slowest, 4),
                                PercentText(p.Time.Median > 0 ? (p.Time.Slowest - p.Time.Fastest) / p.Time.Median : 0),
                                std::to_string(p.Repeats), p.Fps > 0 ? FormatNum(p.Fps, 2) : "n/a"}));
-    lines.push_back("  " + Verdict(s.Step));
+    lines.push_back("  " + StepText(s.Step));
   }
   return lines;
 }

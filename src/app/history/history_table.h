@@ -40,6 +40,14 @@ std::vector<HistorySeries> CollectHistory(const std::vector<ResultSet>& Runs);
 // step findings stay those judged on the whole series.
 std::vector<HistorySeries> NewestRuns(std::vector<HistorySeries> History, size_t Count);
 
+// The series' heading: "avx2 | Test 1: ... | Draw alpha | host".
+std::string SeriesHeading(const HistorySeries& Series);
+
+// The step rule's finding as one line: "STEP: slower by 30.0% than the
+// median of the 5 earlier runs, beyond their noise (2.0%)", or "steady: ...",
+// "inconclusive: ...", "no verdict: ...".
+std::string StepText(const StepFinding& Step);
+
 // Each series as a heading, a line per run, and the step rule's verdict.
 std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& History);
 

@@ -49,7 +49,7 @@ class HistoryStore(unittest.TestCase):
         self.assertEqual(0, run.returncode, run.stderr)
         return run
 
-    def record_series(self, factors):
+    def record_series(self, factors, db=None):
         """Records the saved result once per factor, each a run of its own
         (seed and date) with every time scaled by the factor."""
         saved = json.loads(Path(AFTER).read_text())
@@ -62,7 +62,7 @@ class HistoryStore(unittest.TestCase):
                     row[key] *= factor
             path = self.out / f"series-{i}.json"
             path.write_text(json.dumps(run))
-            self.record(str(path))
+            self.record(str(path), db)
 
     def test_the_store_is_a_file_role_no_output_may_replace(self):
         self.record(BEFORE)
@@ -196,6 +196,24 @@ class HistoryStore(unittest.TestCase):
         refused = tbtbench("history", "--db", str(self.db), "--format", "xml")
         self.assertEqual(2, refused.returncode, refused.stderr)
         self.assertIn("must be text, json or csv", refused.stderr)
+
+    def test_fail_on_step_fails_only_a_step_to_slower_and_names_its_rows(self):
+        cases = (  # the runs' times as factors of the saved ones, the exit status
+            ((1.0, 1.0, 1.0, 1.0, 1.3), 3),
+            ((1.0, 1.0, 1.0, 1.0, 0.7), 0),  # faster
+            ((1.0, 1.01, 0.99, 1.0, 1.0), 0),  # unchanged
+            ((1.0, 1.0, 1.3), 0),  # too few runs for a verdict
+        )
+        for i, (factors, status) in enumerate(cases):
+            with self.subTest(factors=factors):
+                db = self.out / f"series-{i}.sqlite"
+                self.record_series(factors, db)
+                run = tbtbench("history", "--db", str(db), "--fail-on-step", "--routine", "Game scene")
+                self.assertEqual(status, run.returncode, run.stderr)
+                self.assertIn("Game scene", run.stdout)  # the history is written either way
+                named = "| Game scene | Test CPU 3000: STEP: slower by 30.0%"
+                (self.assertIn if status else self.assertNotIn)(named, run.stderr)
+                self.assertNotIn("Draw alpha", run.stderr)  # a row not shown is not judged
 
     def test_a_malformed_database_fails_and_leaves_nothing_behind(self):
         bad = self.out / "bad.sqlite"
