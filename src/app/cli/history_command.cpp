@@ -151,8 +151,9 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
       ->group(group);
   history
       ->add_flag("--fail-on-step", o.FailOnStep,
-                 "Exit with status 3 when the newest run of a shown row is a step to slower, naming those rows on "
-                 "standard error (a faster step passes): for a nightly job")
+                 "Exit with status " + std::to_string(kSlowerExitStatus) +
+                     " when the newest run of a shown row is a step to slower, naming those rows on "
+                     "standard error (a faster step passes): for a nightly job")
       ->group(group);
   history->get_option("--help")->group(group);
   return history;
