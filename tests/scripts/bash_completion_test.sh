@@ -2,8 +2,8 @@
 # tbtbench's bash completion, loaded over bash-completion as an installed
 # package loads it, completes the words a user types: option names from the
 # program's --help, the few words some options take, the instruction sets the
-# program lists, file names elsewhere, and the report command with its own
-# options.
+# program lists, file names elsewhere, and the report and history commands
+# with their own options.
 # Usage: bash_completion_test.sh PROGRAM COMPLETION_FILE
 set -o pipefail
 program=$(realpath "$1")
@@ -46,5 +46,9 @@ complete_line "tbtbench --seed " '!old.json'
 complete_line "tbtbench re" report
 complete_line "tbtbench report " old.json other.json '!report'
 complete_line "tbtbench report old.json --" --output '!--seed'
+complete_line "tbtbench hi" history
+complete_line "tbtbench history --" --fail-on-step --last --format --db '!--seed'
+complete_line "tbtbench history --format " text json csv '!table'
+complete_line "tbtbench history --last " '!old.json'
 complete -p tbtbench >/dev/null || { echo "no completion for tbtbench" >&2; failures=$((failures + 1)); }
 exit $((failures > 0))

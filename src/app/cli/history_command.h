@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,17 +14,25 @@
 
 namespace tbt {
 
+// How the history is written to standard output.
+enum class HistoryFormat { Text, Json, Csv };
+
 struct HistoryOptions {
   std::string Db;  // a SQLite file or a PostgreSQL URL; empty for the default file
   HistoryFilter Filter;
+  std::optional<size_t> Last;  // the newest runs shown of each row; every run when none
+  HistoryFormat Format = HistoryFormat::Text;
+  bool FailOnStep = false;  // exit with kSlowerExitStatus when a row's newest run stepped slower
 };
 
 // Adds "history" with its filters; the returned subcommand was given when
 // it is set after parsing.
 CLI::App* AddHistoryCommand(CLI::App& App, HistoryOptions& Options);
 
-// Prints each matching row's history and step verdict. Returns the exit
-// status: 0, also when nothing matched (which it says on standard error).
+// Prints each matching row's history and step verdict in the chosen
+// format. Returns the exit status: with FailOnStep, kSlowerExitStatus when
+// the newest run of a row stepped slower (each such row said on standard
+// error); else 0, also when nothing matched (which it says there too).
 int RunHistoryCommand(const HistoryOptions& Options);
 
 // Every recorded run, oldest first, for the report: each checked against

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "app/cli/same_file.h"
+#include "app/core/ascii_case.h"
 #include "app/core/text_join.h"
 #include "app/history/results_store.h"
 #include "app/results/compare.h"
@@ -51,16 +52,6 @@ std::optional<Number> Decimal(const std::string& text) {
     if (!std::isfinite(value)) return std::nullopt;
   }
   return value;
-}
-
-// A whole number from min to max, refused in the words of CLI11's range
-// check, which these options used before.
-int32_t NumberInRange(const std::string& option, const std::string& text, int32_t min, int32_t max) {
-  const std::optional<int32_t> value = Decimal<int32_t>(text);
-  if (!value || *value < min || *value > max)
-    throw CLI::ValidationError(option,
-                               "Value " + text + " not in range " + std::to_string(min) + " to " + std::to_string(max));
-  return *value;
 }
 
 // The items of comma-separated lists, empty ones kept so that they are
@@ -239,9 +230,7 @@ void AddOutputOptions(CLI::App& app, CliOptions& o) {
   app.add_option_function<std::string>(
          "--chart-scale",
          [&o](const std::string& text) {
-           std::string name = text;
-           std::transform(name.begin(), name.end(), name.begin(),
-                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+           const std::string name = AsciiLower(text);
            if (name != "linear" && name != "log")
              throw CLI::ValidationError("--chart-scale", "must be linear or log, not \"" + text + "\"");
            o.ChartAxisScale = name == "log" ? ChartScale::Log : ChartScale::Linear;
@@ -354,6 +343,14 @@ void CheckOptions(const CliOptions& o) {
 }
 
 }  // namespace
+
+int32_t NumberInRange(const std::string& option, const std::string& text, int32_t min, int32_t max) {
+  const std::optional<int32_t> value = Decimal<int32_t>(text);
+  if (!value || *value < min || *value > max)
+    throw CLI::ValidationError(option,
+                               "Value " + text + " not in range " + std::to_string(min) + " to " + std::to_string(max));
+  return *value;
+}
 
 std::string TestList() {
   std::string list;

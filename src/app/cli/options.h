@@ -65,6 +65,11 @@ class EUsage : public Exception {
   using Exception::Exception;
 };
 
+// A whole number from Min to Max, digits only (no sign, spaces or base
+// prefix), else refused in the words of CLI11's range check, which the
+// options used before.
+int32_t NumberInRange(const std::string& Option, const std::string& Text, int32_t Min, int32_t Max);
+
 // The tests by number and name, as --only takes them: "1 noise-256, ...".
 std::string TestList();
 

@@ -3,12 +3,12 @@
 #include <nettle/base64.h>
 #include <nettle/sha2.h>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "app/core/ascii_case.h"
 #include "app/core/number_text.h"
 #include "app/core/row_result.h"
 #include "app/core/text_join.h"
@@ -152,9 +152,7 @@ std::string ChartFigure(size_t test, const char* kind, const std::string& captio
 
 // Inlined code must not hold what would end its script element early.
 void CheckInlinable(const std::string& code) {
-  std::string lower(code.size(), ' ');
-  std::transform(code.begin(), code.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = AsciiLower(code);
   if (lower.find("</script") != std::string::npos || lower.find("<!--") != std::string::npos)
     throw Exception("The chart library cannot be inlined in the report: it holds \"</script\" or \"<!--\"");
 }

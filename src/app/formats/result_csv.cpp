@@ -1,35 +1,14 @@
 #include "app/formats/result_csv.h"
 
-#include <charconv>
 #include <sstream>
-#include <string_view>
 
+#include "app/core/csv_cell.h"
 #include "app/core/work_checksum.h"
 
 namespace tbt {
 namespace {
 
-// A text cell as RFC 4180 writes it, quoted where it holds a separator, a
-// quote or a line break. A cell that a spreadsheet would take for a formula
-// (it starts with =, +, -, @, a tab or a carriage return) gets a leading '
-// and quotes, as spreadsheet-safe CSV writers do, so that opening the file
-// never runs what a saved result's names hold.
-std::string Quoted(const std::string& field) {
-  const bool formula = !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
-  if (!formula && field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = formula ? "\"'" : "\"";
-  for (const char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
-// The shortest text that reads back as the same double.
-std::string Number(double value) {
-  char text[400];  // the longest fixed form of a double
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-  return std::string(text, end);
-}
-
-std::string Optional(const std::optional<double>& value) { return value ? Number(*value) : ""; }
+std::string Optional(const std::optional<double>& value) { return value ? CsvNumber(*value) : ""; }
 
 }  // namespace
 
@@ -47,21 +26,21 @@ std::string ResultsToCsv(const ResultSet& Results, const Comparison* Against) {
     for (const RowSeries& s : run.Rows) {
       const RowResult& r = s.Row;
       const auto frame = [&](double FramePercentiles::*field) {
-        return s.Frames ? Number((*s.Frames).*field) : std::string();
+        return s.Frames ? CsvNumber((*s.Frames).*field) : std::string();
       };
-      out << Quoted(run.Target) << ',' << run.Threads << ',' << Results.Context.Seed << ',' << Quoted(r.Test) << ','
-          << Quoted(r.Routine) << ',' << r.Width << ',' << r.Height << ',' << r.Count << ',' << s.Seconds.size() << ','
-          << Number(r.Seconds) << ',' << Number(s.MinSeconds()) << ',' << Number(s.MaxSeconds()) << ',' << Number(r.Fps)
-          << ',' << Optional(r.PixelsPerSecond()) << ',' << ChecksumText(r.Checksum) << ','
+      out << CsvText(run.Target) << ',' << run.Threads << ',' << Results.Context.Seed << ',' << CsvText(r.Test) << ','
+          << CsvText(r.Routine) << ',' << r.Width << ',' << r.Height << ',' << r.Count << ',' << s.Seconds.size() << ','
+          << CsvNumber(r.Seconds) << ',' << CsvNumber(s.MinSeconds()) << ',' << CsvNumber(s.MaxSeconds()) << ','
+          << CsvNumber(r.Fps) << ',' << Optional(r.PixelsPerSecond()) << ',' << ChecksumText(r.Checksum) << ','
           << frame(&FramePercentiles::P50) << ',' << frame(&FramePercentiles::P95) << ','
           << frame(&FramePercentiles::P99) << ',' << frame(&FramePercentiles::Max) << ','
-          << (s.FractionOfLimit() ? Number(r.LimitPixelsPerSecond) : "") << ',' << Optional(s.FractionOfLimit()) << ','
-          << Optional(s.ReferenceCyclesPerPixel(Results.Context.TscHz));
+          << (s.FractionOfLimit() ? CsvNumber(r.LimitPixelsPerSecond) : "") << ',' << Optional(s.FractionOfLimit())
+          << ',' << Optional(s.ReferenceCyclesPerPixel(Results.Context.TscHz));
       if (Against) {
         // The comparison holds one row per row of the results, in order.
         const RowComparison& c = Against->Rows.at(compared++);
-        out << ',' << (c.OldFps > 0 ? Number(c.OldFps) : "") << ',' << Optional(c.Ratio) << ','
-            << Quoted(c.MatchedWith);
+        out << ',' << (c.OldFps > 0 ? CsvNumber(c.OldFps) : "") << ',' << Optional(c.Ratio) << ','
+            << CsvText(c.MatchedWith);
         if (Against->GatePercent) out << ',' << (c.Verdict ? GateVerdictText(*c.Verdict) : "");
       }
       out << "\n";

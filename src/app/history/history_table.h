@@ -14,9 +14,10 @@ namespace tbt {
 
 struct HistoryPoint {
   std::string Date;
-  std::string Build;  // the commit's first 12 digits, else the version
-  RunPoint Time;      // seconds
-  double Fps = 0;     // of the median
+  std::string Commit;   // the git commit of the build; empty when it had none
+  std::string Version;  // of the build
+  RunPoint Time;        // seconds
+  double Fps = 0;       // of the median
   size_t Repeats = 0;
 };
 
@@ -34,6 +35,18 @@ struct HistorySeries {
 // The series of every row in Runs (oldest first), in the order the rows
 // first appear.
 std::vector<HistorySeries> CollectHistory(const std::vector<ResultSet>& Runs);
+
+// History with each series cut to its newest Count runs, for showing; the
+// step findings stay those judged on the whole series.
+std::vector<HistorySeries> NewestRuns(std::vector<HistorySeries> History, size_t Count);
+
+// The series' heading: "avx2 | Test 1: ... | Draw alpha | host".
+std::string SeriesHeading(const HistorySeries& Series);
+
+// The step rule's finding as one line: "STEP: slower by 30.0% than the
+// median of the 5 earlier runs, beyond their noise (2.0%)", or "steady: ...",
+// "inconclusive: ...", "no verdict: ...".
+std::string StepText(const StepFinding& Step);
 
 // Each series as a heading, a line per run, and the step rule's verdict.
 std::vector<std::string> HistoryLines(const std::vector<HistorySeries>& History);

@@ -60,7 +60,7 @@ Conditions FilterConditions(const HistoryFilter& f) {
   Conditions c;
   if (!f.Machine.empty()) c.Add("(r.host = $? OR r.processor = $?)", f.Machine);
   if (!f.Test.empty()) c.Add("w.test = $?", f.Test);
-  if (!f.Routine.empty()) c.Add("w.routine = $?", f.Routine);
+  if (!f.Routine.empty()) c.Add("lower(w.routine) = lower($?)", f.Routine);
   if (!f.Isa.empty()) c.Add("w.target = $?", f.Isa);
   if (f.Threads) c.Add("w.threads = $?", int64_t{*f.Threads});
   if (!f.Since.empty()) c.Add("r.date >= $?", f.Since);

@@ -20,7 +20,7 @@ namespace tbt {
 struct HistoryFilter {
   std::string Machine = {};  // the host name, or the processor's name
   std::string Test = {};     // the test's title
-  std::string Routine = {};  // the row's name
+  std::string Routine = {};  // the row's name, case aside
   std::string Isa = {};      // the instruction set, or "plain C++"
   std::optional<int32_t> Threads = {};
   std::string Since = {};  // runs dated on or after this (ISO 8601, UTC, a prefix such as 2026-12-01)

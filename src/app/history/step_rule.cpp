@@ -32,4 +32,14 @@ StepFinding FindStep(const std::vector<RunPoint>& series) {
   return finding;
 }
 
+const char* StepWord(const StepFinding& finding) {
+  switch (finding.Verdict) {
+    case StepVerdict::TooFewRuns: return "no verdict";
+    case StepVerdict::Steady: return std::abs(finding.Change) <= kMinBand ? "steady" : "inconclusive";
+    case StepVerdict::Slower: return "slower";
+    case StepVerdict::Faster: return "faster";
+  }
+  return "";
+}
+
 }  // namespace tbt

@@ -50,4 +50,10 @@ inline constexpr double kMinBand = 0.02;
 // Judges the last point of Series (oldest first) against those before it.
 StepFinding FindStep(const std::vector<RunPoint>& Series);
 
+// The finding in one word, the same in every rendering of the history: "no
+// verdict", "steady" (a move within the floor kMinBand), "inconclusive" (a
+// move beyond the floor but within a wider band: the earlier runs are too
+// noisy to tell), "slower" or "faster" (a step).
+const char* StepWord(const StepFinding& Finding);
+
 }  // namespace tbt

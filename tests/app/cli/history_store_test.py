@@ -4,6 +4,9 @@ other programs' databases, planted rows and links, malformed files, stops while
 a lock is held. Each case runs tbtbench on a real SQLite file made here.
 
 Usage: history_store_test.py TBTBENCH DATA_DIR [EMULATOR ARGS...]"""
+import copy
+import csv
+import io
 import json
 import os
 import random
@@ -45,6 +48,21 @@ class HistoryStore(unittest.TestCase):
         run = tbtbench("--input", saved, "--record", "--db", str(db or self.db))
         self.assertEqual(0, run.returncode, run.stderr)
         return run
+
+    def record_series(self, factors, db=None):
+        """Records the saved result once per factor, each a run of its own
+        (seed and date) with every time scaled by the factor."""
+        saved = json.loads(Path(AFTER).read_text())
+        for i, factor in enumerate(factors):
+            run = copy.deepcopy(saved)
+            run["context"].update(seed=100 + i, date=f"2026-03-{i + 1:02}T00:00:00Z")
+            for row in (row for target in run["runs"] for row in target["rows"]):
+                row["seconds"] = [t * factor for t in row["seconds"]]
+                for key in ("seconds_median", "seconds_min", "seconds_max"):
+                    row[key] *= factor
+            path = self.out / f"series-{i}.json"
+            path.write_text(json.dumps(run))
+            self.record(str(path), db)
 
     def test_the_store_is_a_file_role_no_output_may_replace(self):
         self.record(BEFORE)
@@ -104,22 +122,98 @@ class HistoryStore(unittest.TestCase):
 
     def test_filters_are_dates_and_values_the_store_has(self):
         self.record(BEFORE)  # dated 2026-01-02T03:04:05Z
-        cases = (
-            (("--since", "2026-01-02T03:04Z"), 0, "2026-01-02T03:04:05Z"),  # that minute's run is kept
-            (("--since", "2026-01-02T03:05"), 0, ""),
-            (("--since", "2026-13-45"), 2, ""),
-            (("--test", "0"), 2, ""),
-            (("--isa", "AVX2"), 2, ""),
-            (("--routine", "draw alpha"), 2, ""),
+        unrecorded = "no recorded run has it; the store holds"
+        cases = (  # arguments, exit status, a text on standard output, a text on standard error
+            (("--since", "2026-01-02T03:04Z"), 0, "2026-01-02T03:04:05Z", ""),  # that minute's run is kept
+            (("--since", "2026-01-02T03:05"), 0, "", "No recorded row"),
+            (("--since", "2026-13-45"), 2, "", "must be a date"),
+            (("--test", "0"), 2, "", "unknown test"),
+            (("--test", "GAME"), 0, "| Game scene |", ""),  # names and routines match case aside
+            (("--test", "noise-512"), 2, "", unrecorded),  # a test, but none recorded
+            (("--isa", "AVX2"), 2, "", unrecorded),
+            (("--routine", "draw ALPHA"), 0, "| Draw alpha |", ""),
+            (("--routine", "Draw beta"), 2, "", unrecorded + " Draw alpha, Draw alpha (MMX), Game scene"),
         )
-        for args, status, shown in cases:
+        for args, status, shown, said in cases:
             with self.subTest(args=args):
                 run = tbtbench("history", "--db", str(self.db), *args)
                 self.assertEqual(status, run.returncode, run.stderr)
-                if shown:
-                    self.assertIn(shown, run.stdout)
-                if status == 2 and args[0] in ("--isa", "--routine"):
-                    self.assertIn("no recorded run has it; the store holds", run.stderr)
+                self.assertIn(shown, run.stdout)
+                self.assertIn(said, run.stderr)
+
+    def test_last_shows_only_the_newest_runs_and_the_verdict_still_counts_the_others(self):
+        self.record(BEFORE)  # dated 2026-01-02T03:04:05Z
+        self.record(AFTER)  # dated 2026-02-03T04:05:06Z
+        run = tbtbench("history", "--db", str(self.db), "--isa", "avx2", "--routine", "Draw alpha", "--last", "1")
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertIn("2026-02-03T04:05:06Z", run.stdout)
+        self.assertNotIn("2026-01-02T03:04:05Z", run.stdout)
+        self.assertIn("no verdict: 1 earlier runs, 4 needed", run.stdout)
+        for bad in ("0", "-1", "two"):
+            with self.subTest(last=bad):
+                refused = tbtbench("history", "--db", str(self.db), "--last", bad)
+                self.assertEqual(2, refused.returncode, refused.stderr)
+                self.assertIn("--last", refused.stderr)
+
+    def test_json_holds_each_rows_runs_and_the_step_found_on_the_newest(self):
+        self.record_series([1.0, 1.0, 1.0, 1.0, 1.3])
+        run = tbtbench("history", "--db", str(self.db), "--routine", "Draw alpha", "--last", "2", "--format", "JSON")
+        self.assertEqual(0, run.returncode, run.stderr)
+        doc = json.loads(run.stdout)
+        self.assertEqual(("tbtbench-history", 1), (doc["format"], doc["format_version"]))
+        [row] = doc["rows"]
+        self.assertEqual({"test": "Test 1: noise, 256x256, x2000", "routine": "Draw alpha", "isa": "avx2",
+                          "threads": 1, "machine": "Test CPU 3000"},
+                         {key: row[key] for key in ("test", "routine", "isa", "threads", "machine")})
+        self.assertEqual(["2026-03-04T00:00:00Z", "2026-03-05T00:00:00Z"], [r["date"] for r in row["runs"]])
+        newest = row["runs"][-1]
+        self.assertEqual((None, "0.1.0"), (newest["commit"], newest["version"]))
+        self.assertAlmostEqual(0.0208, newest["seconds_median"])
+        self.assertLessEqual(newest["seconds_min"], newest["seconds_median"])
+        self.assertLessEqual(newest["seconds_median"], newest["seconds_max"])
+        step = row["step"]
+        self.assertEqual(("slower", 4), (step["verdict"], step["earlier_runs"]))
+        self.assertAlmostEqual(0.3, step["change"])
+        self.assertAlmostEqual(0.02, step["band"])
+        # Nothing matching is still a document, its rows none.
+        empty = tbtbench("history", "--db", str(self.db), "--since", "2099-01-01", "--format", "json")
+        self.assertEqual((0, []), (empty.returncode, json.loads(empty.stdout)["rows"]))
+
+    def test_csv_has_a_line_per_run_and_the_step_on_each_rows_newest_line(self):
+        self.record_series([1.0, 1.0, 1.0, 1.0, 0.7])
+        run = tbtbench("history", "--db", str(self.db), "--format", "csv")
+        self.assertEqual(0, run.returncode, run.stderr)
+        lines = list(csv.DictReader(io.StringIO(run.stdout)))
+        routines = ("Draw alpha", "Draw alpha (MMX)", "Draw alpha (+alpha_range)", "Game scene")
+        self.assertEqual([r for r in routines for _ in range(5)], [line["routine"] for line in lines])
+        self.assertIn("Test 4: Game, 640*480 (4L, 4+300 Obj, bump), x100", {line["test"] for line in lines})
+        for routine in routines:
+            with self.subTest(routine=routine):
+                *earlier, newest = [line for line in lines if line["routine"] == routine]
+                self.assertEqual({""}, {line["verdict"] + line["change"] + line["earlier_runs"] for line in earlier})
+                self.assertEqual(("faster", "4"), (newest["verdict"], newest["earlier_runs"]))
+                self.assertAlmostEqual(-0.3, float(newest["change"]))
+        refused = tbtbench("history", "--db", str(self.db), "--format", "xml")
+        self.assertEqual(2, refused.returncode, refused.stderr)
+        self.assertIn("must be text, json or csv", refused.stderr)
+
+    def test_fail_on_step_fails_only_a_step_to_slower_and_names_its_rows(self):
+        cases = (  # the runs' times as factors of the saved ones, the exit status
+            ((1.0, 1.0, 1.0, 1.0, 1.3), 3),
+            ((1.0, 1.0, 1.0, 1.0, 0.7), 0),  # faster
+            ((1.0, 1.01, 0.99, 1.0, 1.0), 0),  # unchanged
+            ((1.0, 1.0, 1.3), 0),  # too few runs for a verdict
+        )
+        for i, (factors, status) in enumerate(cases):
+            with self.subTest(factors=factors):
+                db = self.out / f"series-{i}.sqlite"
+                self.record_series(factors, db)
+                run = tbtbench("history", "--db", str(db), "--fail-on-step", "--routine", "Game scene")
+                self.assertEqual(status, run.returncode, run.stderr)
+                self.assertIn("Game scene", run.stdout)  # the history is written either way
+                named = "| Game scene | Test CPU 3000: STEP: slower by 30.0%"
+                (self.assertIn if status else self.assertNotIn)(named, run.stderr)
+                self.assertNotIn("Draw alpha", run.stderr)  # a row not shown is not judged
 
     def test_a_malformed_database_fails_and_leaves_nothing_behind(self):
         bad = self.out / "bad.sqlite"

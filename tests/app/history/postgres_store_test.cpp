@@ -61,6 +61,7 @@ TEST_F(PostgresStore, ARecordedRunLoadsBackWithEveryRepeatTimeAndItsWholeContext
   testing::ExpectSameResult(earlier, loaded[0]);
   testing::ExpectSameResult(later, loaded[1]);
   EXPECT_EQ(1u, store.Load({.Isa = "sse4", .Threads = 2, .Since = "2026-12-03"}).size());
+  EXPECT_EQ(2u, store.Load({.Routine = "game SCENE"}).size());  // case aside, as in SQLite
 }
 
 TEST_F(PostgresStore, TwoWritersAtOnceBothLandWhole) { testing::ExpectConcurrentWritersLand(url_, 2, 5); }

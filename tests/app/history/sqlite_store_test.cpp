@@ -109,6 +109,8 @@ TEST_F(SqliteStore, FiltersKeepTheMatchingRowsOfTheMatchingRuns) {
       {{.Isa = "sse4"}, 3, 2},
       {{.Isa = "sse4", .Threads = 1}, 0, 0},
       {{.Routine = "Game scene", .Threads = 2}, 3, 1},
+      {{.Routine = "game SCENE", .Threads = 2}, 3, 1},  // case aside
+      {{.Routine = "Game"}, 0, 0},                      // the whole name
       {{.Test = "Test 1: noise, 256x256, x2000", .Isa = "avx2"}, 3, 1},
       {{.Since = "2026-12-02"}, 2, 4},
       {{.Since = "2026-12-03T10:00:00Z"}, 1, 4},

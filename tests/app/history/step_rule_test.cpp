@@ -89,5 +89,45 @@ TEST(HistoryTable, KeepsEachMachinesSeriesApartAndFlagsTheStepOnItsOwnMachine) {
   EXPECT_NE(std::string::npos, text.find("steady: 0.0%")) << text;
 }
 
+TEST(HistoryTable, NewestRunsCutsWhatIsShownNotTheSeriesTheStepIsJudgedOn) {
+  std::vector<ResultSet> runs;
+  for (int i = 0; i < 6; ++i)
+    runs.push_back(OneRow("host", "2026-12-0" + std::to_string(i + 1) + "T00:00:00Z", i < 5 ? 1.0 : 1.3));
+  const std::vector<HistorySeries> history = CollectHistory(runs);
+  const std::vector<HistorySeries> shown = NewestRuns(history, 2);
+  ASSERT_EQ(1u, shown.size());
+  ASSERT_EQ(2u, shown[0].Points.size());
+  EXPECT_EQ("2026-12-05T00:00:00Z", shown[0].Points[0].Date);
+  EXPECT_EQ("2026-12-06T00:00:00Z", shown[0].Points[1].Date);
+  EXPECT_EQ(StepVerdict::Slower, shown[0].Step.Verdict);
+  EXPECT_EQ(5u, shown[0].Step.EarlierRuns);
+  EXPECT_EQ(6u, NewestRuns(history, 10)[0].Points.size());  // fewer runs than asked: every one
+}
+
+// "steady" only for a move within the floor; a larger move that the earlier
+// runs' noise still covers is "inconclusive", not steady.
+TEST(HistoryTable, SaysSteadyOnlyForASmallMoveAndInconclusiveWhenTheNoiseIsWiderThanTheMove) {
+  struct Case {
+    std::vector<double> Medians;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {{1.0, 1.0, 1.0, 1.0, 1.0, 1.01},
+       "steady: 1.0% from the median of the 5 earlier runs, within their noise (2.0%)"},
+      {{1.0, 1.1, 0.9, 1.05, 0.95, 1.08},
+       "inconclusive: 8.0% from the median of the 5 earlier runs, within their noise (22.2%)"},
+      {{1.0, 1.0, 1.0, 1.0, 1.0, 0.7},
+       "STEP: faster by 30.0% than the median of the 5 earlier runs, beyond their noise (2.0%)"},
+      {{1.0, 1.0, 1.0, 1.3}, "no verdict: 3 earlier runs, 4 needed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ResultSet> runs;
+    for (size_t i = 0; i < c.Medians.size(); ++i)
+      runs.push_back(OneRow("host", "2026-12-0" + std::to_string(i + 1) + "T00:00:00Z", c.Medians[i]));
+    const std::vector<std::string> lines = HistoryLines(CollectHistory(runs));
+    EXPECT_EQ(std::string("  ") + c.Expected, lines.back());
+  }
+}
+
 }  // namespace
 }  // namespace tbt
