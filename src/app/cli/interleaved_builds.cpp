@@ -70,18 +70,12 @@ std::vector<std::string> RoundArguments(const CliOptions& o, uint64_t seed, cons
   for (size_t i = 0; i < kTestCount; ++i)
     if (o.Tests[i]) tests.push_back(std::to_string(i + 1));
   for (const int32_t count : o.Threads) threads.push_back(std::to_string(count));
-  std::vector<std::string> args = {"--seed",    std::to_string(seed),
-                                   "--only",    Join(tests, ","),
-                                   "--threads", Join(threads, ","),
-                                   "--assets",  assets.empty() ? "." : assets,
-                                   "--repeat",  "1",
-                                   "--format",  "json"};
+  std::vector<std::string> args = {"--seed", std::to_string(seed), "--only", Join(tests, ",")};
+  args.insert(args.end(), {"--assets", assets.empty() ? "." : assets, "--repeat", "1", "--format", "json"});
   if (!o.Isa.empty()) args.insert(args.end(), {"--isa", o.Isa});
-  if (o.Pin) {
-    // --pin measures one thread and excludes --threads.
-    args.erase(args.begin() + 4, args.begin() + 6);
-    args.insert(args.end(), {"--pin", std::to_string(*o.Pin)});
-  }
+  // --pin measures one thread and excludes --threads.
+  if (o.Pin) args.insert(args.end(), {"--pin", std::to_string(*o.Pin)});
+  else args.insert(args.end(), {"--threads", Join(threads, ",")});
   return args;
 }
 
