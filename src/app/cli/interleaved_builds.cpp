@@ -64,6 +64,13 @@ void RunChild(const std::vector<std::string>& argv, const std::string& output, c
     throw Exception("The run of " + name + " failed (exit status " + std::to_string(status) + "): " + Tail(errors));
 }
 
+// The timed runs of each build in a round, of which the round counts the
+// fastest. Beside a busy neighbour a single timed run after the warm-up
+// scatters so widely that 20 rounds of a build 10 % slower in one blend were
+// told from the other build in a handful of 21 windows; the fastest of 3
+// per round told it in all 21, and a build from itself in none.
+constexpr int32_t kRepeatsPerRound = 3;
+
 // What both builds are asked to measure in one round.
 std::vector<std::string> RoundArguments(const CliOptions& o, uint64_t seed, const std::string& assets) {
   std::vector<std::string> tests, threads;
@@ -71,7 +78,8 @@ std::vector<std::string> RoundArguments(const CliOptions& o, uint64_t seed, cons
     if (o.Tests[i]) tests.push_back(std::to_string(i + 1));
   for (const int32_t count : o.Threads) threads.push_back(std::to_string(count));
   std::vector<std::string> args = {"--seed", std::to_string(seed), "--only", Join(tests, ",")};
-  args.insert(args.end(), {"--assets", assets.empty() ? "." : assets, "--repeat", "1", "--format", "json"});
+  args.insert(args.end(), {"--assets", assets.empty() ? "." : assets, "--repeat", std::to_string(kRepeatsPerRound),
+                           "--format", "json"});
   if (!o.Isa.empty()) args.insert(args.end(), {"--isa", o.Isa});
   // --pin measures one thread and excludes --threads.
   if (o.Pin) args.insert(args.end(), {"--pin", std::to_string(*o.Pin)});

@@ -253,13 +253,15 @@ void AddCompareOptions(CLI::App& app, CliOptions& o) {
                                  "with the first")
                       ->check(CLI::ExistingFile)
                       ->type_name("OLD.json");
-  app.add_option("--against", o.Against,
-                 "Another build of tbtbench: run it and this build in alternating rounds on this machine "
-                 "(--repeat of them, " +
-                     std::to_string(kDefaultRounds) +
-                     " by default, each a warm-up and a timed run of each build, the same seed, tests, instruction "
-                     "sets and threads), then compare this build with it as with --compare. The gate for a noisy "
-                     "machine: a slow phase of the host falls on both builds")
+  app.add_option(
+         "--against", o.Against,
+         "Another build of tbtbench: run it and this build in alternating rounds on this machine "
+         "(--repeat of them, " +
+             std::to_string(kDefaultRounds) +
+             " by default, each a warm-up and 3 timed runs of each build, counted by the fastest, the same seed, "
+             "tests, instruction sets and threads), then compare this build with it as with --compare. The gate for a "
+             "noisy "
+             "machine: a slow phase of the host falls on both builds")
       ->check(CLI::ExistingFile)
       ->type_name("PROGRAM");
   app.add_flag("--cross-match", o.CrossMatch,

@@ -1,5 +1,6 @@
 #include "app/results/merged_rounds.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
@@ -29,17 +30,12 @@ std::string WithoutNumbers(const std::string& text) {
   return kind;
 }
 
-// Each timed repeat of a round's row as a run of its own, with the round's
-// streaming limit, so that the rows join as runs do.
-void AddRepeats(const RowSeries& series, std::vector<std::vector<RowResult>>& runs, size_t row) {
-  const std::vector<double> seconds = series.Seconds.empty() ? std::vector<double>{series.Row.Seconds} : series.Seconds;
-  if (runs.size() < seconds.size()) runs.resize(seconds.size());
-  for (size_t k = 0; k < seconds.size(); ++k) {
-    RowResult repeat = series.Row;
-    repeat.Seconds = seconds[k];
-    if (runs[k].size() <= row) runs[k].resize(row + 1);
-    runs[k][row] = repeat;
-  }
+// A round's row as one timed run: its fastest repeat, the one a busy
+// neighbour disturbed least, with the round's streaming limit.
+RowResult Fastest(const RowSeries& series) {
+  RowResult fastest = series.Row;
+  if (!series.Seconds.empty()) fastest.Seconds = *std::min_element(series.Seconds.begin(), series.Seconds.end());
+  return fastest;
 }
 
 }  // namespace
@@ -52,20 +48,17 @@ ResultSet MergeRounds(const std::vector<ResultSet>& Rounds) {
     if (!SameShape(round, Rounds.front()))
       throw Exception("The rounds measured different rows: the build's runs cannot be joined");
   for (size_t i = 0; i < Rounds.front().Runs.size(); ++i) {
-    // Every repeat of every round, in order, as one run's rows.
+    // Every round, in order, as one run's rows.
     std::vector<std::vector<RowResult>> runs;
     for (const ResultSet& round : Rounds) {
-      std::vector<std::vector<RowResult>> repeats;
-      const TargetResults& run = round.Runs[i];
-      for (size_t r = 0; r < run.Rows.size(); ++r) AddRepeats(run.Rows[r], repeats, r);
-      runs.insert(runs.end(), repeats.begin(), repeats.end());
+      std::vector<RowResult>& rows = runs.emplace_back();
+      for (const RowSeries& series : round.Runs[i].Rows) rows.push_back(Fastest(series));
     }
     TargetResults target = Rounds.front().Runs[i];
     target.Rows = CollectRows(runs);
     merged.Runs.push_back(std::move(target));
   }
-  for (const TargetResults& run : merged.Runs)
-    if (!run.Rows.empty()) merged.Context.Repeat = static_cast<int32_t>(run.Rows.front().Seconds.size());
+  merged.Context.Repeat = static_cast<int32_t>(Rounds.size());
   // Each kind of warning once, in the words of the round that gave it
   // first: every round of a busy machine says so with its own load.
   std::set<std::string> kinds;

@@ -53,15 +53,15 @@ TEST(MergeRounds, EveryRoundIsARepeatOfEachRow) {
   EXPECT_NE(std::string::npos, merged.Warnings[2].find("spread"));
 }
 
-TEST(MergeRounds, RoundsOfSeveralRepeatsKeepEveryOne) {
+TEST(MergeRounds, ARoundOfSeveralRepeatsCountsAsItsFastest) {
   ResultSet a = Round(0.1, 0.1, 1e9), b = Round(0.1, 0.1, 1e9);
-  a.Runs[0].Rows[0] = Row("Draw alpha", {0.1, 0.2}, 1e9);
-  b.Runs[0].Rows[0] = Row("Draw alpha", {0.3, 0.4}, 1e9);
+  a.Runs[0].Rows[0] = Row("Draw alpha", {0.2, 0.1, 0.15}, 1e9);
+  b.Runs[0].Rows[0] = Row("Draw alpha", {0.4, 0.5, 0.3}, 1e9);
   a.Runs[0].Rows[1] = Row("Draw", {0.1, 0.1}, 1e9);
   b.Runs[0].Rows[1] = Row("Draw", {0.1, 0.1}, 1e9);
   const ResultSet merged = MergeRounds({a, b});
-  EXPECT_EQ((std::vector<double>{0.1, 0.2, 0.3, 0.4}), merged.Runs[0].Rows[0].Seconds);
-  EXPECT_EQ(4, merged.Context.Repeat);
+  EXPECT_EQ((std::vector<double>{0.1, 0.3}), merged.Runs[0].Rows[0].Seconds);
+  EXPECT_EQ(2, merged.Context.Repeat);
 }
 
 TEST(MergeRounds, RoundsThatMeasuredOtherRowsAreRefused) {
