@@ -131,8 +131,9 @@ ResultSet Measure(const CliOptions& o, BenchCore& core, uint64_t seed, ProgressL
   }
   results.Context.PinnedCpu = o.Pin;
   progress.Clear();
-  for (const std::vector<std::string>& found : {LoadWarnings(results.Context.LoadAverage, results.Context.Cores),
-                                                ClockWarnings(mhz), RowWarnings(results.Runs)})
+  for (const std::vector<std::string>& found :
+       {LoadWarnings(results.Context.LoadAverage, results.Context.Cores), ClockWarnings(mhz),
+        RowWarnings(results.Runs, o.Verbose ? SpreadDetail::EveryRow : SpreadDetail::Grouped)})
     results.Warnings.insert(results.Warnings.end(), found.begin(), found.end());
   return results;
 }
@@ -250,8 +251,14 @@ int RunBenchCommand(const CliOptions& o, Counter& Clock) {
     // from the clock, so that the result can name it.
     if (!bench.Seed && !compared.empty()) bench.Seed = compared.front().Context.Seed;
     if (!bench.Seed) bench.Seed = SeedFromClock();
+    const bool drawsTheScene = !o.ExportFile.empty() || o.Tests[kGameTest];
+    // Said once, before anything runs: the model's loading and the scene
+    // would each fail on the first file they miss.
+    if (drawsTheScene)
+      if (const std::string problem = AssetFolderProblem(o.Bench.AssetFolder); !problem.empty())
+        throw Exception(problem);
     BenchCore core(Clock, bench);
-    if (!o.ExportFile.empty() || o.Tests[kGameTest]) LoadModel(core, progress);
+    if (drawsTheScene) LoadModel(core, progress);
     if (!o.ExportFile.empty()) {
       SelectTarget(Targets(o.Isa).front());
       core.ExportFrame(o.ExportFile);

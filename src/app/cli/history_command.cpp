@@ -95,8 +95,7 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
           "--test",
           [&f](const std::string& text) {
             const std::optional<std::string> title = TestTitleOf(text);
-            if (!title)
-              throw CLI::ValidationError("--test", "unknown test \"" + text + "\"; choose from " + TestList());
+            if (!title) throw CLI::ValidationError("--test", UnknownTestMessage(text));
             f.Test = *title;
           },
           "Only this test, by number, name (as --only takes them) or title, case aside")

@@ -123,7 +123,8 @@ InterleavedResults RunInterleaved(const CliOptions& Options, uint64_t Seed, cons
     round(r % 2 == 0, r);
   }
   Progress.Clear();
-  return {MergeRounds(mine), MergeRounds(theirs)};
+  const SpreadDetail detail = Options.Verbose ? SpreadDetail::EveryRow : SpreadDetail::Grouped;
+  return {MergeRounds(mine, detail), MergeRounds(theirs, detail)};
 }
 
 }  // namespace tbt

@@ -15,6 +15,7 @@
 #include "app/cli/help_layout.h"
 #include "app/cli/history_command.h"
 #include "app/cli/interrupt.h"
+#include "app/cli/option_suggestion.h"
 #include "app/cli/options.h"
 #include "app/cli/report_command.h"
 #include "app/cli/standard_output.h"
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // CLI11 prints the message (or the help); every usage error exits with
     // 2, as command-line tools do, not with CLI11's own codes.
-    return app.exit(e) == 0 ? 0 : tbt::kUsageExitStatus;
+    if (app.exit(e) == 0) return 0;
+    std::cerr << tbt::SuggestionsAfterParse(app);
+    return tbt::kUsageExitStatus;
   }
 
   int status = 0;

@@ -11,6 +11,7 @@
 
 #include "app/cli/same_file.h"
 #include "app/core/ascii_case.h"
+#include "app/core/closest_name.h"
 #include "app/core/text_join.h"
 #include "app/history/results_store.h"
 #include "app/results/compare.h"
@@ -30,6 +31,20 @@ std::optional<size_t> TestIndex(const std::string& name) {
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Why Text is refused as a whole number of Range ("a whole number from 1 to
+// 1000"), in words that say what to type instead.
+std::string WholeNumberRefusal(const std::string& text, const std::string& range) {
+  const bool digits =
+      !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && text.size() > 1 && text.front() == '0') {
+    const size_t first = text.find_first_not_of('0');
+    return "must be " + range +
+           " written without a leading zero: " + (first == std::string::npos ? "0" : text.substr(first)) + ", not \"" +
+           text + "\"";
+  }
+  return "must be " + range + ", not \"" + text + "\"" + (digits ? "" : " (digits 0-9 only)");
 }
 
 // A file name that is given must name something.
@@ -135,9 +150,7 @@ void AddRunOptions(CLI::App& app, CliOptions& o) {
            o.Bench.Seed = Decimal<uint64_t>(text);
            if (!o.Bench.Seed)
              throw CLI::ValidationError("--seed",
-                                        "must be a decimal number from 0 to "
-                                        "18446744073709551615, not \"" +
-                                            text + "\"");
+                                        WholeNumberRefusal(text, "a whole number from 0 to 18446744073709551615"));
          },
          "Seed of the random generator: the same seed gives the same run")
       ->type_name("N");
@@ -150,6 +163,7 @@ void AddRunOptions(CLI::App& app, CliOptions& o) {
                  "Instruction set of the vector kernels: one of " + Join(targets, ", ") +
                      ", or all: one run on each and one of the blits as plain C++, then the speed-up of every row "
                      "over plain C++")
+      ->transform([](const std::string& name) { return AsciiLower(name); })
       ->check([targets](const std::string& name) {
         if (name == "all" || std::find(targets.begin(), targets.end(), name) != targets.end()) return std::string();
         // The portable target was once shown as "scalar"; the name is not
@@ -164,7 +178,7 @@ void AddRunOptions(CLI::App& app, CliOptions& o) {
            o.Tests.reset();
            for (const std::string& name : names) {
              const std::optional<size_t> index = TestIndex(name);
-             if (!index) throw CLI::ValidationError("--only", "unknown test; choose from " + TestList());
+             if (!index) throw CLI::ValidationError("--only", UnknownTestMessage(name));
              o.Tests.set(*index);
            }
          },
@@ -203,6 +217,7 @@ void AddOutputOptions(CLI::App& app, CliOptions& o) {
          "--format", [&o](const std::string& name) { o.Format = FormatNamed(name); },
          "Result format: " + names.front() + " (default), " +
              Join(std::vector<std::string>(names.begin() + 1, names.end() - 1), ", ") + " or " + names.back())
+      ->transform([](const std::string& name) { return AsciiLower(name); })
       ->check(CLI::IsMember(names))
       ->type_name("FORMAT");
   app.add_option("--output,-o", o.Output, "Write the results to this file instead of standard output")
@@ -303,9 +318,13 @@ void AddExportOption(CLI::App& app, CliOptions& o) {
   const BenchTest& game = kTests[kGameTest];
   app.add_option("--export", o.ExportFile,
                  "Render one " + std::to_string(game.Width) + "x" + std::to_string(game.Height) +
-                     " game-scene frame and write it to this file instead of running the tests: an RGB PNG when the "
-                     "name ends in .png, else a 32-bit BMP")
+                     " game-scene frame and write it to this file instead of running the tests: an RGB PNG (.png) or "
+                     "a 32-bit BMP (.bmp)")
       ->check(NotEmpty)
+      ->check([](const std::string& file) {
+        const std::string name = AsciiLower(file);
+        return EndsWith(name, ".png") || EndsWith(name, ".bmp") ? std::string() : "must end in .png or .bmp";
+      })
       ->type_name("FILE");
 }
 
@@ -349,9 +368,17 @@ void CheckOptions(const CliOptions& o) {
 int32_t NumberInRange(const std::string& option, const std::string& text, int32_t min, int32_t max) {
   const std::optional<int32_t> value = Decimal<int32_t>(text);
   if (!value || *value < min || *value > max)
-    throw CLI::ValidationError(option,
-                               "Value " + text + " not in range " + std::to_string(min) + " to " + std::to_string(max));
+    throw CLI::ValidationError(
+        option, WholeNumberRefusal(text, "a whole number from " + std::to_string(min) + " to " + std::to_string(max)));
   return *value;
+}
+
+std::string UnknownTestMessage(const std::string& Name) {
+  std::vector<std::string> names;
+  for (const BenchTest& test : kTests) names.emplace_back(test.Name);
+  const std::optional<std::string> meant = ClosestName(Name, names);
+  return "unknown test \"" + Name + "\"" + (meant ? " (did you mean " + *meant + "?)" : "") + "; choose from " +
+         TestList();
 }
 
 std::string TestList() {

@@ -65,13 +65,15 @@ class EUsage : public Exception {
   using Exception::Exception;
 };
 
-// A whole number from Min to Max, digits only (no sign, spaces or base
-// prefix), else refused in the words of CLI11's range check, which the
-// options used before.
+// A whole number from Min to Max, digits only (no sign, spaces, base prefix
+// or leading zero), else refused with what to type instead.
 int32_t NumberInRange(const std::string& Option, const std::string& Text, int32_t Min, int32_t Max);
 
 // The tests by number and name, as --only takes them: "1 noise-256, ...".
 std::string TestList();
+// The refusal of an unknown test name, with the nearest name when one is
+// near, and the list.
+std::string UnknownTestMessage(const std::string& Name);
 
 // Declares every option on the app, parsed into the fields of options. A
 // value that cannot be parsed raises CLI::ValidationError naming its option.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/core/text_join.h"
 #include "app/core/work_checksum.h"
 #include "platform/errors.h"
 #include "platform/executable_folder.h"
@@ -50,6 +51,20 @@ std::string MissingAssetsMessage(const std::optional<std::string>& given) {
   }
   return std::string("The game scene's assets (") + kModelFile +
          " and the others) are in none of the folders searched: " + searched + ". Name their folder with --assets DIR.";
+}
+
+std::string AssetFolderProblem(const std::optional<std::string>& given) {
+  if (!given) return MissingAssetsMessage(given);
+  const std::filesystem::path folder = given->empty() ? "." : *given;
+  const std::string named = "The asset folder \"" + *given + "\" (--assets)";
+  std::error_code ec;
+  if (!std::filesystem::exists(folder, ec)) return named + " does not exist";
+  if (!std::filesystem::is_directory(folder, ec)) return named + " is not a folder";
+  std::vector<std::string> missing;
+  for (const char* file : kAssetFiles)
+    if (!std::filesystem::is_regular_file(folder / file, ec)) missing.emplace_back(file);
+  if (missing.empty()) return "";
+  return named + " lacks " + Join(missing, ", ") + ", which the game scene needs";
 }
 
 std::vector<AssetChecksum> AssetChecksums(const std::string& Folder) {

@@ -16,7 +16,7 @@ inline constexpr const char* kBrickFile = "cbrick3.TZRTexture";
 inline constexpr const char* kHoseFile = "drophose2_d_32.TZRTexture";
 inline constexpr const char* kPanelFile = "snpanel12_d_32.TZRTexture";
 inline constexpr const char* kModelFile = "fly.TZRRotateModel";
-inline constexpr const char* kAssetFiles[] = {kLightGreenFile, kLampFile, kLightRedFile, kBrickFile,
+inline constexpr const char* kAssetFiles[] = {kLightGreenFile, kLampFile,  kLightRedFile, kBrickFile,
                                               kHoseFile,       kPanelFile, kModelFile};
 
 // An asset file and the 64-bit FNV-1a checksum of its bytes; none when it
@@ -37,6 +37,11 @@ std::string FindAssetFolder(const std::optional<std::string>& given);
 // assets; else the error for the missing assets, listing the folders searched
 // and naming --assets.
 std::string MissingAssetsMessage(const std::optional<std::string>& given);
+
+// Empty when the folder the assets are opened in holds every asset file;
+// else, once for all, what is wrong: the folder given does not exist or is
+// no folder, the files it lacks, or (none given) MissingAssetsMessage.
+std::string AssetFolderProblem(const std::optional<std::string>& given);
 
 // The checksums of every asset file in the folder (as FindAssetFolder gives
 // it), so that a result names the exact assets it was measured with.

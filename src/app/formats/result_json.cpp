@@ -449,6 +449,9 @@ ResultSet ResultsFromJson(const std::string& Text, const std::string& Source) {
     return std::move(read.Results);
   } catch (const EInterrupted&) {
     throw;
+  } catch (const nlohmann::json::parse_error& e) {
+    throw Exception("Not a benchmark result: " + Source + ": not JSON (at byte " + std::to_string(e.byte) +
+                    "); results are saved with --format json or --json FILE");
   } catch (const std::exception& e) {
     // nlohmann's errors name the place in the text.
     throw Exception("Not a benchmark result: " + Source + ": " + e.what());

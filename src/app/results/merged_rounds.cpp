@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "app/results/trust_warnings.h"
 #include "platform/errors.h"
 
 namespace tbt {
@@ -40,7 +39,7 @@ RowResult Fastest(const RowSeries& series) {
 
 }  // namespace
 
-ResultSet MergeRounds(const std::vector<ResultSet>& Rounds) {
+ResultSet MergeRounds(const std::vector<ResultSet>& Rounds, SpreadDetail Detail) {
   if (Rounds.empty()) throw Exception("No round was measured");
   ResultSet merged;
   merged.Context = Rounds.front().Context;
@@ -65,7 +64,7 @@ ResultSet MergeRounds(const std::vector<ResultSet>& Rounds) {
   for (const ResultSet& round : Rounds)
     for (const std::string& warning : round.Warnings)
       if (kinds.insert(WithoutNumbers(warning)).second) merged.Warnings.push_back(warning);
-  for (const std::string& warning : RowWarnings(merged.Runs)) merged.Warnings.push_back(warning);
+  for (const std::string& warning : RowWarnings(merged.Runs, Detail)) merged.Warnings.push_back(warning);
   return merged;
 }
 

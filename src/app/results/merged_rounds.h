@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "app/results/results.h"
+#include "app/results/trust_warnings.h"
 
 namespace tbt {
 
 // One result of the rounds (each a run with one timed repeat or more), in
 // order. The context is the first round's, with Repeat the number of
 // rounds; the warnings are every round's, each once, and those of the
-// joined rows' spread. Raises Exception when the rounds did not measure the
+// joined rows' spread, told as Detail asks. Raises Exception when the rounds did not measure the
 // same runs and rows, or when there are none.
-ResultSet MergeRounds(const std::vector<ResultSet>& Rounds);
+ResultSet MergeRounds(const std::vector<ResultSet>& Rounds, SpreadDetail Detail = SpreadDetail::Grouped);
 
 }  // namespace tbt

@@ -1,9 +1,12 @@
 #include "app/results/trust_warnings.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "app/core/number_text.h"
 #include "app/core/run_label.h"
+#include "app/core/text_join.h"
 
 namespace tbt {
 
@@ -21,16 +24,60 @@ std::vector<std::string> ClockWarnings(const std::vector<double>& Mhz) {
           " MHz during the runs"};
 }
 
-std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs) {
-  std::vector<std::string> warnings;
+namespace {
+
+// "avx2, 1 and 2 threads; sse4": the runs named once per instruction set,
+// in their order, each with its thread counts where Shown asks for them.
+std::string RunsText(const std::vector<const TargetResults*>& runs, ThreadCount shown) {
+  std::vector<std::pair<std::string, std::vector<int32_t>>> byTarget;
+  for (const TargetResults* run : runs) {
+    auto found = std::find_if(byTarget.begin(), byTarget.end(), [&](const auto& t) { return t.first == run->Target; });
+    if (found == byTarget.end()) found = byTarget.insert(byTarget.end(), {run->Target, {}});
+    found->second.push_back(run->Threads);
+  }
+  std::vector<std::string> parts;
+  for (const auto& [target, counts] : byTarget) {
+    if (counts.size() == 1) {
+      parts.push_back(RunLabel(target, counts.front(), shown));
+      continue;
+    }
+    std::vector<std::string> numbers;
+    for (const int32_t count : counts) numbers.push_back(std::to_string(count));
+    const std::string last = numbers.back();
+    numbers.pop_back();
+    parts.push_back(target + ", " + Join(numbers, ", ") + " and " + last + " threads");
+  }
+  return Join(parts, "; ");
+}
+
+}  // namespace
+
+std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs, SpreadDetail Detail) {
+  std::set<int32_t> threadCounts;
+  for (const TargetResults& run : Runs) threadCounts.insert(run.Threads);
+  const ThreadCount shown = threadCounts.size() > 1 ? ThreadCount::Always : ThreadCount::WhereNotOne;
+  std::vector<std::string> wide, disagreeing;
+  std::vector<const TargetResults*> wideRuns;
+  size_t rows = 0;
+  double lowest = 0, highest = 0;
   for (const TargetResults& run : Runs)
     for (const RowSeries& s : run.Rows) {
-      const std::string row = RunLabel(run.Target, run.Threads) + ", " + s.Row.Test + ", " + s.Row.Routine;
-      if (s.Spread() > kWideSpread)
-        warnings.push_back("wide spread of " + PercentText(s.Spread()) + " between the runs of " + row);
-      if (!s.ChecksumsAgree) warnings.push_back("the runs of " + row + " left different destinations");
+      ++rows;
+      const std::string row = RunLabel(run.Target, run.Threads, shown) + ", " + s.Row.Test + ", " + s.Row.Routine;
+      if (s.Spread() > kWideSpread) {
+        lowest = wide.empty() ? s.Spread() : std::min(lowest, s.Spread());
+        highest = std::max(highest, s.Spread());
+        if (wideRuns.empty() || wideRuns.back() != &run) wideRuns.push_back(&run);
+        wide.push_back("wide spread of " + PercentText(s.Spread()) + " between the runs of " + row);
+      }
+      if (!s.ChecksumsAgree) disagreeing.push_back("the runs of " + row + " left different destinations");
     }
-  return warnings;
+  if (Detail == SpreadDetail::Grouped && wide.size() > 1)
+    wide = {"wide spread (over " + PercentText(kWideSpread, 0) + ") in " + std::to_string(wide.size()) + " of " +
+            std::to_string(rows) + " rows of " + RunsText(wideRuns, shown) + ", " + PercentText(lowest) + " to " +
+            PercentText(highest) + ": the machine was not quiet (-v names every row)"};
+  wide.insert(wide.end(), disagreeing.begin(), disagreeing.end());
+  return wide;
 }
 
 void MarkSavedWarnings(ResultSet& Saved) {

@@ -19,9 +19,19 @@ std::vector<std::string> LoadWarnings(std::optional<double> LoadAverage, int32_t
 // a tenth of its lowest value.
 std::vector<std::string> ClockWarnings(const std::vector<double>& Mhz);
 
-// Each row whose spread is wide, and each row whose runs left different
-// destinations.
-std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs);
+// Which rows a warning about wide spreads names.
+enum class SpreadDetail {
+  Grouped,  // one line for all of them, when there are several
+  EveryRow,
+};
+
+// Rows whose spread is wide and each row whose runs left different
+// destinations. On a busy machine most rows scatter, so by default several
+// wide rows are told in one line: how many of how many rows, of which runs,
+// and the range of their spreads. Rows are named with their thread count
+// wherever the runs differ in it.
+std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs,
+                                     SpreadDetail Detail = SpreadDetail::Grouped);
 
 // What the warnings of a result read back from a file start with: they tell
 // of the run that saved it, not of this one.

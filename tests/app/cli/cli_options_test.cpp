@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
 #include "pixel/bands.h"
+#include "pixel/simd_target.h"
 
 namespace tbt {
 namespace {
@@ -65,6 +67,7 @@ TEST(CliOptions, WhatIsRefused) {
       {{"--format", "xml"}, "--format"},
       {{"--only", "1,fast"}, "unknown test"},
       {{"--chart", "chart.jpg"}, "must end in .svg or .png"},
+      {{"--export", "frame.jpg"}, "--export: must end in .png or .bmp"},
       {{"--fail-above", "5"}, "--compare"},
       {{"--compare", file, "--fail-above", "-1"}, "--fail-above"},
       {{"--compare", "/nonexistent/old.json"}, "--compare"},
@@ -103,7 +106,8 @@ TEST(CliOptions, TestsByNumberOrName) {
     EXPECT_EQ(c.tests, o.Tests) << c.args.size();
   }
   CliOptions o;
-  EXPECT_NE(std::string::npos, Parse({"--only", "5"}, o).find("--only: unknown test; choose from 1 noise-256"));
+  EXPECT_NE(std::string::npos, Parse({"--only", "5"}, o).find("--only: unknown test \"5\"; choose from 1 noise-256"));
+  EXPECT_NE(std::string::npos, Parse({"--only", "1,gmae"}, o).find("unknown test \"gmae\" (did you mean game?);"));
 }
 
 // Every number is read as decimal digits only, within its option's range.
@@ -118,15 +122,19 @@ TEST(CliOptions, NumbersAreDecimalAndInRange) {
     std::vector<std::string> args;
     const char* says;
   } refused[] = {
-      {{"--seed", "+7"}, "--seed: must be a decimal number from 0 to 18446744073709551615, not \"+7\""},
-      {{"--repeat", "0x5"}, "--repeat: Value 0x5 not in range 1 to 1000"},
-      {{"--repeat", "1001"}, "--repeat: Value 1001 not in range 1 to 1000"},
-      {{"--pin", "1.5"}, "--pin: Value 1.5 not in range 0 to "},
+      {{"--seed", "+7"}, "--seed: must be a whole number from 0 to 18446744073709551615, not \"+7\" (digits 0-9 only)"},
+      {{"--repeat", "0x5"}, "--repeat: must be a whole number from 1 to 1000, not \"0x5\" (digits 0-9 only)"},
+      {{"--repeat", "5x"}, "--repeat: must be a whole number from 1 to 1000, not \"5x\" (digits 0-9 only)"},
+      {{"--repeat", "1001"}, "--repeat: must be a whole number from 1 to 1000, not \"1001\""},
+      {{"--pin", "1.5"}, "--pin: must be a whole number from 0 to "},
       {{"--threads", "1,-2"}, "--threads: must be a number from 1 to "},
-      {{"--pin", "0x1"}, "--pin: Value 0x1 not in range"},
-      {{"--pin", " 1"}, "--pin: Value  1 not in range"},
-      {{"--pin", "01"}, "--pin: Value 01 not in range"},
-      {{"--seed", "07"}, "--seed: must be a decimal number"},
+      {{"--pin", "0x1"}, "(digits 0-9 only)"},
+      {{"--pin", " 1"}, "(digits 0-9 only)"},
+      {{"--pin", "01"}, "--pin: must be a whole number from 0 to "},
+      {{"--pin", "00"}, "without a leading zero: 0, not \"00\""},
+      {{"--seed", "07"},
+       "--seed: must be a whole number from 0 to 18446744073709551615 written without a leading "
+       "zero: 7, not \"07\""},
       {{"--threads", "1,,1"}, "--threads: must be a number from 1 to "},
       {{"--threads", ",1"}, "--threads: must be a number from 1 to "},
       {{"--compare", std::string(TBT_TEST_DATA_DIR) + "result_before.json", "--fail-above", "1e999"},
@@ -183,6 +191,22 @@ TEST(CliOptions, ChartScaleByNameInAnyCase) {
       EXPECT_NE(std::string::npos, error.find("--chart-scale: must be linear or log")) << c.name << ": " << error;
     }
   }
+}
+
+// Instruction sets and formats are the program's own lower-case names:
+// typed in any case, they mean the same.
+TEST(CliOptions, InstructionSetAndFormatInAnyCase) {
+  const std::string isa = AvailableTargets().front();
+  std::string upper = isa;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  CliOptions o;
+  ASSERT_EQ("", Parse({"--isa", upper, "--format", "JSON"}, o));
+  EXPECT_EQ(isa, o.Isa);
+  EXPECT_STREQ("json", o.Format->Name);
+  CliOptions all;
+  ASSERT_EQ("", Parse({"--isa", "ALL", "--format", "Markdown"}, all));
+  EXPECT_EQ("all", all.Isa);
+  EXPECT_STREQ("markdown", all.Format->Name);
 }
 
 }  // namespace

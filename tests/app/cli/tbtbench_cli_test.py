@@ -461,9 +461,9 @@ class Cli(unittest.TestCase):
                  (["--cross-match"], "--compare"), (["--input", str(Path(DATA) / "missing.json")], "--input"),
                  (["--export", ""], "must not be empty"), (["-o", ""], "must not be empty"),
                  (["--export", frame, "--isa", "all"], "--isa all"),
-                 (["--seed", ""], "decimal number"), (["--seed", "-1"], "decimal number"),
+                 (["--seed", ""], "whole number"), (["--seed", "-1"], "whole number"),
                  (["--seed", "18446744073709551616"], "not \"18446744073709551616\""),
-                 (["--seed", " 7"], "decimal number"), (["--seed", "0x10"], "decimal number"),
+                 (["--seed", " 7"], "whole number"), (["--seed", "0x10"], "whole number"),
                  (["--threads", "0"], "or all"), (["--threads", "1,x"], "or all"), (["--threads", "1025"], "or all"),
                  (["--isa", "scalar"], "called emu128"), (["--pin", "0", "--threads", "2"], "excludes")]
         # Options the export would ignore.
@@ -497,6 +497,35 @@ class Cli(unittest.TestCase):
         self.assertEqual(1, run.returncode)
         self.assertIn("Not a benchmark result", run.stderr)
 
+
+    def test_a_typo_is_answered_with_what_was_meant(self):
+        cases = [(["--repeats", "5"], "Did you mean --repeat (not --repeats)?"),
+                 (["--thread=2"], "Did you mean --threads (not --thread)?"),
+                 (["histroy"], "Did you mean history (not histroy)?"),
+                 (["history", "--lats", "3"], "Did you mean --last (not --lats)?"),
+                 (["--only", "gmae"], "(did you mean game?)")]
+        for args, says in cases:
+            run = tbtbench(*args)
+            self.assertEqual(2, run.returncode, args)
+            self.assertIn(says, run.stderr, args)
+        self.assertNotIn("Did you mean", tbtbench("--colour").stderr)  # nothing near: no guess
+
+    def test_missing_assets_and_a_baseline_that_is_not_json_are_said_once_in_plain_words(self):
+        empty = self.out / "no-assets"
+        empty.mkdir()
+        (empty / "fly.TZRRotateModel").write_bytes(b"")
+        not_json = self.out / "result.csv"
+        not_json.write_text("test,routine,fps\n")
+        cases = [(["--assets", str(self.out / "nowhere"), "--only", "game"], "nowhere\" (--assets) does not exist"),
+                 (["--assets", str(not_json), "--only", "game"], "(--assets) is not a folder"),
+                 (["--assets", str(empty), "--only", "game"], "lacks light_map_green.tbt, spotFloorLamp.tbt"),
+                 (["--compare", str(not_json), "--only", "1"], "result.csv: not JSON (at byte ")]
+        for args, says in cases:
+            run = tbtbench(*args)
+            self.assertEqual(1, run.returncode, args)
+            self.assertEqual(1, len(run.stderr.splitlines()), run.stderr)
+            self.assertIn(says, run.stderr, args)
+            self.assertEqual("", run.stdout, args)
 
     def test_saved_results_are_read_before_anything_is_measured(self):
         broken = self.out / "broken-baseline.json"

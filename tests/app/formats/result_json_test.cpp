@@ -68,7 +68,7 @@ TEST(ResultJson, AnythingElseIsRefusedWithItsSourceAndField) {
   const struct {
     std::string text, says;
   } cases[] = {
-      {"{", "parse error"},
+      {"{", "not JSON (at byte 2); results are saved with --format json"},
       {"[]", "not a tbtbench-result"},
       {replaced("tbtbench-result", "other"), "not a tbtbench-result"},
       {replaced("\"format_version\": 1", "\"format_version\": 2"), "version 1"},

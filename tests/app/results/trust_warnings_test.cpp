@@ -43,9 +43,30 @@ TEST(TrustWarnings, RowsWithAWideSpreadOrDisagreeingRuns) {
   results.Runs[1].Threads = 2;  // named, so that runs at two counts read apart
   EXPECT_EQ(
       (std::vector<std::string>{
-          "wide spread of 25.0% between the runs of avx2, Test 1: noise, 256x256, x2000, Draw alpha (MMX)",
+          "wide spread of 25.0% between the runs of avx2, 1 thread, Test 1: noise, 256x256, x2000, Draw alpha (MMX)",
           "the runs of emu128, 2 threads, Test 1: noise, 256x256, x2000, Draw alpha left different destinations"}),
       RowWarnings(results.Runs));
+}
+
+// Several wide rows are one line, naming the runs and the range of their
+// spreads; asked for, every row is named.
+TEST(TrustWarnings, SeveralWideRowsAreOneLineUnlessEveryRowIsAsked) {
+  ResultSet results = ReadResultsFile(std::string(TBT_TEST_DATA_DIR) + "result_before.json");
+  ASSERT_EQ(2u, results.Runs.size());
+  results.Runs.push_back(results.Runs[0]);
+  results.Runs[2].Threads = 2;
+  size_t rows = 0;
+  for (const TargetResults& run : results.Runs) rows += run.Rows.size();
+  results.Runs[0].Rows[0].Seconds = {0.04, 0.05, 0.04};
+  results.Runs[2].Rows[1].Seconds = {0.02, 0.03, 0.02};
+  EXPECT_EQ((std::vector<std::string>{"wide spread (over 10%) in 2 of " + std::to_string(rows) +
+                                      " rows of avx2, 1 and 2 threads, 25.0% to 50.0%: the machine was not quiet "
+                                      "(-v names every row)"}),
+            RowWarnings(results.Runs));
+  const std::vector<std::string> every = RowWarnings(results.Runs, SpreadDetail::EveryRow);
+  ASSERT_EQ(2u, every.size()) << every.front();
+  EXPECT_NE(std::string::npos, every[0].find(" between the runs of avx2, 1 thread, ")) << every[0];
+  EXPECT_NE(std::string::npos, every[1].find(" between the runs of avx2, 2 threads, ")) << every[1];
 }
 
 // A result read back tells of the run that saved it: its warnings say so,
