@@ -4,6 +4,7 @@
 // shapes, so their lines are evened out before they are written.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,13 @@ namespace tbt {
 // closing bar: rule lines with dashes, the others with spaces. Lines that
 // are not framed stay as they are.
 std::vector<std::string> EvenFrame(std::vector<std::string> Lines);
+
+// A table fitted to the width its cells need: every framed line loses the
+// padding before its closing bar, a title line (one cell) wider than the
+// widest line of cells, and than kNarrowestFit, is wrapped at spaces onto
+// lines of its own, so that a long note does not widen every line, and a
+// rule line right under another is dropped. Even the result with EvenFrame.
+inline constexpr size_t kNarrowestFit = 60;
+std::vector<std::string> FitFrame(const std::vector<std::string>& Lines);
 
 }  // namespace tbt

@@ -15,11 +15,13 @@ namespace tbt {
 
 std::string ResultsToTable(const ResultSet& Results, const ComparisonSet* Against, bool Verbose) {
   std::string text;
-  // Tables one after another are set apart by an empty line.
-  const auto add = [&text](const std::vector<std::string>& lines) {
+  // Tables one after another are set apart by an empty line; each is as
+  // wide as its cells need, its notes wrapped to that width.
+  const auto addAsIs = [&text](const std::vector<std::string>& lines) {
     if (!text.empty()) text += '\n';
     for (const std::string& line : EvenFrame(lines)) text += line + '\n';
   };
+  const auto add = [&addAsIs](const std::vector<std::string>& lines) { addAsIs(FitFrame(lines)); };
   // The plain table of a single run stays as the window shows it; among
   // several, each table names its run, which would else be told only on
   // standard error.
@@ -27,7 +29,7 @@ std::string ResultsToTable(const ResultSet& Results, const ComparisonSet* Agains
   std::vector<TargetRun> medians;
   for (const TargetResults& run : Results.Runs) {
     if (!run.Plain || Results.Context.Repeat > 0) add(StatsTable(run, Results.Context));
-    else add(PlainTable(run, Results.Context, several));
+    else addAsIs(PlainTable(run, Results.Context, several));
     medians.push_back({run.Target, {}, run.Threads});
     for (const RowSeries& s : run.Rows) medians.back().Rows.push_back(s.Row);
   }
@@ -46,7 +48,7 @@ std::string ResultsToTable(const ResultSet& Results, const ComparisonSet* Agains
     if (counts.size() > 1) add(ScalingTable(counts));
   }
   if (Verbose)
-    for (const TargetResults& run : Results.Runs) add(DetailsTable(run));
+    for (const TargetResults& run : Results.Runs) add(DetailsTable(run, Results.Context));
   if (Against) add(ComparisonTable(*Against));
   return text;
 }

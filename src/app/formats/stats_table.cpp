@@ -51,37 +51,31 @@ std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& 
   report.AddRowCell(kReportTitleRow).Text =
       RunName(Run) + ": median of " + std::to_string(Run.Rows.empty() ? 0 : Run.Rows.front().Seconds.size()) + " runs" +
       (Context.Repeat > 0 ? " after a warm-up" : "") + ", " + SeedText(Context);
-  AddHeader(report, {"Test name", "sec", "min", "max", "fps", "fillrate", "spread"});
+  AddHeader(report, {"Test name", "min", "max", "fps", "fillrate", "spread"});
   const bool limits =
       std::any_of(Run.Rows.begin(), Run.Rows.end(), [](const RowSeries& s) { return s.FractionOfLimit().has_value(); });
-  TSReportItem& header = report.Row(report.Count() - 1).Item;
-  if (limits) header.Cell(7).Text = "of limit";
-  const int32_t cyclesColumn = limits ? 8 : 7;
-  if (Context.TscHz) header.Cell(cyclesColumn).Text = "ref cycles/px";
+  if (limits) report.Row(report.Count() - 1).Item.Cell(6).Text = "of limit";
   std::string test;
   for (const RowSeries& s : Run.Rows) {
     TReportRow& line = AddRowUnderItsTest(report, test, s.Row);
-    line.Item.Cell(1).Text = FormatNum(s.Row.Seconds, 4);
-    line.Item.Cell(2).Text = FormatNum(s.MinSeconds(), 4);
-    line.Item.Cell(3).Text = FormatNum(s.MaxSeconds(), 4);
-    line.Item.Cell(4).Text = s.Row.Fps > 0 ? FormatNum(s.Row.Fps, 2) : kNoRateText;
+    line.Item.Cell(1).Text = FormatNum(s.MinSeconds(), 4);
+    line.Item.Cell(2).Text = FormatNum(s.MaxSeconds(), 4);
+    line.Item.Cell(3).Text = s.Row.Fps > 0 ? FormatNum(s.Row.Fps, 2) : kNoRateText;
     const std::string fillRate = FillRateText(s.Row);
-    line.Item.Cell(5).Text = fillRate.empty() ? " " : fillRate;
-    line.Item.Cell(6).Text = PercentText(s.Spread()) + (s.Spread() > kWideSpread ? " !" : "");
-    if (const std::optional<double> fraction = s.FractionOfLimit()) line.Item.Cell(7).Text = FormatNum(*fraction, 2);
-    if (const std::optional<double> cycles = s.ReferenceCyclesPerPixel(Context.TscHz))
-      line.Item.Cell(cyclesColumn).Text = FormatNum(*cycles, 3);
+    line.Item.Cell(4).Text = fillRate.empty() ? " " : fillRate;
+    line.Item.Cell(5).Text = PercentText(s.Spread()) + (s.Spread() > kWideSpread ? " !" : "");
+    if (const std::optional<double> fraction = s.FractionOfLimit()) line.Item.Cell(6).Text = FormatNum(*fraction, 2);
   }
   report.AddRowCell(kReportTitleRow).Text =
-      "spread = (max - min) / median; ! marks a spread over " + PercentText(kWideSpread, 0);
+      "min, max = the fastest and slowest run in seconds; fps and fillrate of the median run; spread = (max - min) / "
+      "median; ! marks a spread over " +
+      PercentText(kWideSpread, 0);
   if (limits) {
     report.AddRowCell(kReportTitleRow).Text = kOfLimitNote;
-    report.AddRowCell(kReportTitleRow).Text = kAboveLimitNote;
+    if (std::any_of(Run.Rows.begin(), Run.Rows.end(), [](const RowSeries& s) { return s.FractionOfLimit() > 1; }))
+      report.AddRowCell(kReportTitleRow).Text = kAboveLimitNote;
   }
   report.AddRowCell(kReportTitleRow).Text = kBinaryUnitsNote;
-  if (Context.TscHz)
-    report.AddRowCell(kReportTitleRow).Text = "ref cycles/px = time-stamp counter ticks per pixel, at its constant " +
-                                              FormatNum(*Context.TscHz / 1e9, 3) + " GHz, not the core clock";
   if (Context.PinnedCpu)
     report.AddRowCell(kReportTitleRow).Text = "pinned to processor " + std::to_string(*Context.PinnedCpu);
   return Rendered(report);
@@ -99,19 +93,28 @@ std::vector<std::string> PlainTable(const TargetResults& Run, const RunContext& 
   return Rendered(report);
 }
 
-std::vector<std::string> DetailsTable(const TargetResults& Run) {
+std::vector<std::string> DetailsTable(const TargetResults& Run, const RunContext& Context) {
   TSReport report;
   report.AddRowCell(kReportTitleRow).Text = RunName(Run) + ": work checksums and frame times";
-  AddHeader(report, {"Test name", "checksum", "p50 ms", "p95 ms", "p99 ms", "slowest ms"});
+  AddHeader(report, {"Test name", "sec", "checksum", "p50 ms", "p95 ms", "p99 ms", "slowest ms"});
+  if (Context.TscHz) report.Row(report.Count() - 1).Item.Cell(7).Text = "ref cycles/px";
   std::string test;
   for (const RowSeries& s : Run.Rows) {
     TReportRow& line = AddRowUnderItsTest(report, test, s.Row);
-    line.Item.Cell(1).Text = ChecksumText(s.Row.Checksum) + (s.ChecksumsAgree ? "" : " (differs between runs)");
-    if (!s.Frames) continue;
-    int32_t col = 2;
-    for (const double seconds : {s.Frames->P50, s.Frames->P95, s.Frames->P99, s.Frames->Max})
-      line.Item.Cell(col++).Text = FormatNum(1000 * seconds, 2);
+    line.Item.Cell(1).Text = FormatNum(s.Row.Seconds, 4);
+    line.Item.Cell(2).Text = ChecksumText(s.Row.Checksum) + (s.ChecksumsAgree ? "" : " (differs between runs)");
+    if (s.Frames) {
+      int32_t col = 3;
+      for (const double seconds : {s.Frames->P50, s.Frames->P95, s.Frames->P99, s.Frames->Max})
+        line.Item.Cell(col++).Text = FormatNum(1000 * seconds, 2);
+    }
+    if (const std::optional<double> cycles = s.ReferenceCyclesPerPixel(Context.TscHz))
+      line.Item.Cell(7).Text = FormatNum(*cycles, 3);
   }
+  report.AddRowCell(kReportTitleRow).Text = "sec = the median run in seconds";
+  if (Context.TscHz)
+    report.AddRowCell(kReportTitleRow).Text = "ref cycles/px = time-stamp counter ticks per pixel, at its constant " +
+                                              FormatNum(*Context.TscHz / 1e9, 3) + " GHz, not the core clock";
   return Rendered(report);
 }
 

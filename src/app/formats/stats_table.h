@@ -1,6 +1,6 @@
-// Text tables of repeated runs: the median time of every row with its
-// fastest and slowest run and their spread; and, on request, each row's work
-// checksum and frame times.
+// Text tables of repeated runs: the fastest and slowest run of every row,
+// the rates of the median and the spread; and, on request, each row's median
+// time, work checksum, frame times and counter ticks per pixel.
 #pragma once
 
 #include <string>
@@ -19,9 +19,11 @@ inline constexpr const char* kAboveLimitNote =
     "of limit above 1: the routine moves less memory than the loop (the colour-key copy never reads the "
     "destination)";
 
-// Seconds with four decimals, fps and fill rate of the median run, the
-// spread in percent, marked "!" when wide. The title names the run and the
-// seed; notes under the rows say what spread, of limit and the units mean.
+// The fastest and slowest run in seconds with four decimals, fps and fill
+// rate of the median run, the spread in percent, marked "!" when wide, and
+// the fraction of the streaming limit where it was measured. The title
+// names the run and the seed; notes under the rows say what the columns
+// and the units mean.
 std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& Context);
 
 // A plain run's table as the window shows it (Run.Plain's facts beside the
@@ -30,8 +32,10 @@ std::vector<std::string> StatsTable(const TargetResults& Run, const RunContext& 
 // units.
 std::vector<std::string> PlainTable(const TargetResults& Run, const RunContext& Context, bool Named);
 
-// The work checksum of every row, and for rows that time frames the median,
-// 95th and 99th percentile and slowest frame in milliseconds.
-std::vector<std::string> DetailsTable(const TargetResults& Run);
+// The median time and work checksum of every row, for rows that time
+// frames the median, 95th and 99th percentile and slowest frame in
+// milliseconds, and where the time-stamp counter's rate is known its ticks
+// per pixel.
+std::vector<std::string> DetailsTable(const TargetResults& Run, const RunContext& Context);
 
 }  // namespace tbt

@@ -154,14 +154,17 @@ class Cli(unittest.TestCase):
         table = tbtbench("--input", str(saved)).stdout.splitlines()
         for r in noise:
             line = next(l for l in table if l.startswith("| " + r["routine"] + " "))
-            printed = line.strip("| ").split("|")[7].strip()  # the "of limit" column
+            printed = line.strip("| ").split("|")[6].strip()  # the "of limit" column
             self.assertRegex(printed, r"^\d+\.\d\d$", line)  # two decimals, rounded via ten-thousandths
             self.assertAlmostEqual(r["pixels_per_second"] / r["limit_pixels_per_second"], float(printed),
                                    delta=0.0051, msg=line)
         self.assertTrue(any("; streaming limit " in l for l in table))
-        self.assertTrue(any("| of limit above 1: the routine moves less memory than the loop" in l for l in table))
+        # The note on fractions above 1 only where one is.
+        self.assertEqual(any(r["fraction_of_limit"] > 1 for r in noise),
+                         any("| of limit above 1: the routine moves" in l for l in table))
         self.assertTrue(any("pinned to processor 0" in l for l in table))
-        self.assertEqual(tsc is not None, any("| ref cycles/px " in l for l in table))
+        details = tbtbench("--input", str(saved), "-v").stdout.splitlines()
+        self.assertEqual(tsc is not None, any("| ref cycles/px " in l for l in details))
         markdown = tbtbench("--input", str(saved), "--format", "markdown").stdout
         self.assertRegex(markdown, r"\| (Draw alpha) \|.*pix/s \| \d+\.\d\d \|\n")
         csv_rows = list(csv.DictReader(io.StringIO(tbtbench("--input", str(saved), "--format", "csv").stdout)))

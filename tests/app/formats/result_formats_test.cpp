@@ -131,10 +131,10 @@ TEST(StatsTable, MedianWithExtremesAndTheSpreadMarkedWhenWide) {
   const std::vector<std::string> lines = StatsTable(before.Runs[0], before.Context);
   EXPECT_TRUE(Contains(lines, "| CPU: Test CPU 3000 "));
   EXPECT_TRUE(Contains(lines, "| avx2, 1 thread: median of 5 runs after a warm-up, seed 7 "));
-  EXPECT_TRUE(Contains(lines, "| Test name        | sec    | min    | max    | fps       | fillrate     | spread |"));
+  EXPECT_TRUE(Contains(lines, "| Test name        | min    | max    | fps       | fillrate     | spread |"));
   // (0.0205 - 0.0195) / 0.02 = 5%.
-  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   |"));
-  EXPECT_TRUE(Contains(lines, "| Game scene       | 0.1000 | 0.1000 | 0.1000 | 1000.00   |              | 0.0%   |"));
+  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   |"));
+  EXPECT_TRUE(Contains(lines, "| Game scene       | 0.1000 | 0.1000 | 1000.00   |              | 0.0%   |"));
   EXPECT_TRUE(Contains(lines, "| 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10 "));
   before.Runs[0].Rows[0].Seconds = {0.02, 0.0221, 0.02};
   EXPECT_TRUE(Contains(StatsTable(before.Runs[0], before.Context), "| 10.5% ! |"));
@@ -150,11 +150,13 @@ TEST(StatsTable, RowsWithALimitShowTheirFractionOfIt) {
   ASSERT_NEAR(0.5, *run.Rows[0].FractionOfLimit(), 1e-12);
   const std::vector<std::string> lines = StatsTable(run, before.Context);
   EXPECT_TRUE(Contains(lines, "| Test 1: noise, 256x256, x2000; streaming limit 12.207 Gpix/s "));
-  EXPECT_TRUE(Contains(
-      lines, "| Draw alpha       | 0.0200 | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   | 0.50     |"));
+  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   | 0.50     |"));
   EXPECT_TRUE(Contains(lines, "| of limit = fill rate / streaming limit"));
+  EXPECT_FALSE(Contains(lines, "| of limit above 1"));  // no row is
   // The colour-key copy passes 1: the note says why rather than leave it a riddle.
-  EXPECT_TRUE(Contains(lines, "| of limit above 1: the routine moves less memory than the loop"));
+  TargetResults above = run;
+  above.Rows[1].Row.LimitPixelsPerSecond = 1e9;
+  EXPECT_TRUE(Contains(StatsTable(above, before.Context), "| of limit above 1: the routine moves less memory than"));
   EXPECT_FALSE(run.Rows[2].FractionOfLimit());  // the game scene has none
 
   const ResultSet again = ResultsFromJson(ResultsToJson(before), "again");
@@ -175,9 +177,10 @@ TEST(StatsTable, RowsWithALimitShowTheirFractionOfIt) {
 TEST(StatsTable, ReferenceCyclesPerPixelFromTheCountersRate) {
   ResultSet before = ReadResultsFile(kBefore);
   before.Context.TscHz = 13107200000.0;  // twice Draw alpha's 6553600000 pixels per second
-  const std::vector<std::string> lines = StatsTable(before.Runs[0], before.Context);
-  EXPECT_TRUE(Contains(lines, "| spread | ref cycles/px |"));
-  EXPECT_TRUE(Contains(lines, "| 5.0%   | 2.000         |"));
+  EXPECT_FALSE(Contains(StatsTable(before.Runs[0], before.Context), "ref cycles/px"));  // a detail, under -v
+  const std::vector<std::string> lines = DetailsTable(before.Runs[0], before.Context);
+  EXPECT_TRUE(Contains(lines, "| slowest ms | ref cycles/px |"));
+  EXPECT_TRUE(Contains(lines, "| 2.000         |"));
   EXPECT_TRUE(Contains(
       lines, "| ref cycles/px = time-stamp counter ticks per pixel, at its constant 13.107 GHz, not the core clock"));
   EXPECT_FALSE(before.Runs[0].Rows[2].ReferenceCyclesPerPixel(before.Context.TscHz));  // the game scene
@@ -190,8 +193,8 @@ TEST(StatsTable, ReferenceCyclesPerPixelFromTheCountersRate) {
 TEST(StatsTable, DetailsGiveChecksumsAndFrameTimesInMilliseconds) {
   ResultSet before = ReadResultsFile(kBefore);
   before.Runs[0].Rows[1].ChecksumsAgree = false;
-  const std::vector<std::string> lines = DetailsTable(before.Runs[0]);
-  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 00000000000000a1 "));
+  const std::vector<std::string> lines = DetailsTable(before.Runs[0], before.Context);
+  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 00000000000000a1 "));
   EXPECT_TRUE(Contains(lines, "| 00000000000000a2 (differs between runs) |"));
   EXPECT_TRUE(Contains(lines, "| 00000000000000a4                        | 1.00   | 1.20   | 1.30   | 2.00       |"));
 }
