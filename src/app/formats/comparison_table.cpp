@@ -1,5 +1,6 @@
 #include "app/formats/comparison_table.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -113,8 +114,10 @@ std::vector<std::string> ComparisonTable(const ComparisonSet& Set) {
         (pair.GeometricMean ? FormatNum(*pair.GeometricMean, 3) + "x" : kNoRateText) +
         (unmatched ? " (" + std::to_string(unmatched) + " unmatched rows left out)" : "");
   }
-  report.AddRowCell(kReportTitleRow).Text =
-      "unmatched: no row of the same test, routine, instruction set and thread count on the other side";
+  if (std::any_of(Set.Pairs.begin(), Set.Pairs.end(),
+                  [](const Comparison& pair) { return pair.UnmatchedRows() + pair.BaselineOnly.size() > 0; }))
+    report.AddRowCell(kReportTitleRow).Text =
+        "unmatched: no row of the same test, routine, instruction set and thread count on the other side";
   if (Set.GatePercent) {
     for (const std::string& line : GateRuleText(*Set.GatePercent, tag(Set.Pairs.size()), tag(0)))
       report.AddRowCell(kReportTitleRow).Text = "gate " + line;

@@ -59,11 +59,12 @@ ResultSet MergeRounds(const std::vector<ResultSet>& Rounds, SpreadDetail Detail)
   }
   merged.Context.Repeat = static_cast<int32_t>(Rounds.size());
   // Each kind of warning once, in the words of the round that gave it
-  // first: every round of a busy machine says so with its own load.
+  // first: every round of a busy machine says so with its own load. A
+  // round's spreads are left to those of the joined rows.
   std::set<std::string> kinds;
   for (const ResultSet& round : Rounds)
     for (const std::string& warning : round.Warnings)
-      if (kinds.insert(WithoutNumbers(warning)).second) merged.Warnings.push_back(warning);
+      if (!IsSpreadWarning(warning) && kinds.insert(WithoutNumbers(warning)).second) merged.Warnings.push_back(warning);
   for (const std::string& warning : RowWarnings(merged.Runs, Detail)) merged.Warnings.push_back(warning);
   return merged;
 }

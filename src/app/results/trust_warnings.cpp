@@ -26,6 +26,8 @@ std::vector<std::string> ClockWarnings(const std::vector<double>& Mhz) {
 
 namespace {
 
+constexpr const char* kWideSpreadText = "wide spread";
+
 // "avx2, 1 and 2 threads; sse4": the runs named once per instruction set,
 // in their order, each with its thread counts where Shown asks for them.
 std::string RunsText(const std::vector<const TargetResults*>& runs, ThreadCount shown) {
@@ -68,17 +70,20 @@ std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs, Spr
         lowest = wide.empty() ? s.Spread() : std::min(lowest, s.Spread());
         highest = std::max(highest, s.Spread());
         if (wideRuns.empty() || wideRuns.back() != &run) wideRuns.push_back(&run);
-        wide.push_back("wide spread of " + PercentText(s.Spread()) + " between the runs of " + row);
+        wide.push_back(kWideSpreadText + std::string(" of ") + PercentText(s.Spread()) + " between the runs of " + row);
       }
       if (!s.ChecksumsAgree) disagreeing.push_back("the runs of " + row + " left different destinations");
     }
   if (Detail == SpreadDetail::Grouped && wide.size() > 1)
-    wide = {"wide spread (over " + PercentText(kWideSpread, 0) + ") in " + std::to_string(wide.size()) + " of " +
-            std::to_string(rows) + " rows of " + RunsText(wideRuns, shown) + ", " + PercentText(lowest) + " to " +
-            PercentText(highest) + ": the machine was not quiet (-v names every row)"};
+    wide = {kWideSpreadText + std::string(" (over ") + PercentText(kWideSpread, 0) + ") in " +
+            std::to_string(wide.size()) + " of " + std::to_string(rows) + " rows of " + RunsText(wideRuns, shown) +
+            ", " + PercentText(lowest) + " to " + PercentText(highest) +
+            ": the machine was not quiet (-v names every row)"};
   wide.insert(wide.end(), disagreeing.begin(), disagreeing.end());
   return wide;
 }
+
+bool IsSpreadWarning(const std::string& Warning) { return Warning.rfind(kWideSpreadText, 0) == 0; }
 
 void MarkSavedWarnings(ResultSet& Saved) {
   for (std::string& warning : Saved.Warnings)

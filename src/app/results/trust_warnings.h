@@ -33,6 +33,9 @@ enum class SpreadDetail {
 std::vector<std::string> RowWarnings(const std::vector<TargetResults>& Runs,
                                      SpreadDetail Detail = SpreadDetail::Grouped);
 
+// Whether a warning is one of RowWarnings' about wide spreads.
+bool IsSpreadWarning(const std::string& Warning);
+
 // What the warnings of a result read back from a file start with: they tell
 // of the run that saved it, not of this one.
 inline constexpr const char* kSavedRunMark = "saved run: ";

@@ -32,7 +32,7 @@ ResultSet Round(double alphaSeconds, double keySeconds, double limit, std::vecto
 TEST(MergeRounds, EveryRoundIsARepeatOfEachRow) {
   const ResultSet merged =
       MergeRounds({Round(0.30, 0.10, 4e9, {"busy: load 2.5"}), Round(0.10, 0.11, 2e9, {"busy: load 3.25"}),
-                   Round(0.20, 0.30, 3e9, {"clock moved"})});
+                   Round(0.20, 0.30, 3e9, {"clock moved", "wide spread of 1.0% between the runs of a round"})});
   EXPECT_EQ(3, merged.Context.Repeat);
   EXPECT_EQ(7u, merged.Context.Seed);
   ASSERT_EQ(1u, merged.Runs.size());
@@ -51,6 +51,8 @@ TEST(MergeRounds, EveryRoundIsARepeatOfEachRow) {
   EXPECT_EQ("busy: load 2.5", merged.Warnings[0]);
   EXPECT_EQ("clock moved", merged.Warnings[1]);
   EXPECT_NE(std::string::npos, merged.Warnings[2].find("spread"));
+  // A round's own spread is left to the joined rows'.
+  for (const std::string& warning : merged.Warnings) EXPECT_EQ(std::string::npos, warning.find("of a round"));
 }
 
 TEST(MergeRounds, ARoundOfSeveralRepeatsCountsAsItsFastest) {
