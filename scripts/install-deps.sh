@@ -12,7 +12,7 @@ packages=(
   libpixman-1-dev libsdl2-dev libcairo2-dev
   xvfb xauth libxcb1-dev xdotool xclip x11-apps netpbm
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
-  python3 help2man lintian bash-completion
+  python3 help2man lintian bash-completion cmark-gfm
   libmpfr-dev libvalijson-dev
   libsqlite3-dev libpq-dev postgresql
   libjs-chart.js chromium

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "app/core/number_text.h"
+#include "app/core/run_label.h"
 #include "app/core/text_join.h"
-#include "app/core/work_checksum.h"
 #include "app/formats/stats_table.h"
 
 namespace tbt {
@@ -39,18 +39,13 @@ std::string Cell(const std::string& text) {
   return cell;
 }
 
-std::string FrameTimes(const RowSeries& s) {
-  if (!s.Frames) return "";
-  const FramePercentiles& f = *s.Frames;
-  return FormatNum(1000 * f.P50, 2) + " / " + FormatNum(1000 * f.P95, 2) + " / " + FormatNum(1000 * f.P99, 2) + " / " +
-         FormatNum(1000 * f.Max, 2);
-}
-
-// The streaming limit and the row's fraction of it; empty where not measured.
-std::string LimitCells(const RowSeries& s) {
-  const std::optional<double> fraction = s.FractionOfLimit();
-  if (!fraction) return " | ";
-  return PixRateText(static_cast<int64_t>(s.Row.LimitPixelsPerSecond)) + " | " + FormatNum(*fraction, 2);
+// The test's cell: its run (where there are several) and title on the
+// first row of each test, empty below it, so that the title reads once.
+std::string TestCell(const TargetResults& run, const RowSeries& s, bool severalRuns, std::string& last) {
+  const std::string title = (severalRuns ? RunLabel(run.Target, run.Threads) + ": " : "") + s.Row.Test;
+  if (title == last) return "";
+  last = title;
+  return Cell(title);
 }
 
 bool HasLimits(const ResultSet& results) {
@@ -58,6 +53,16 @@ bool HasLimits(const ResultSet& results) {
     for (const RowSeries& s : run.Rows)
       if (s.FractionOfLimit()) return true;
   return false;
+}
+
+std::string RateText(double fps) { return fps > 0 ? FormatNum(fps, 2) : kNoRateText; }
+
+// "before.json (commit 3e7dba683710, 2026-12-18T08:22:45Z)".
+std::string BaselineText(const Comparison& against) {
+  std::vector<std::string> facts;
+  if (!against.BaselineCommit.empty()) facts.push_back("commit " + against.BaselineCommit.substr(0, 12));
+  if (!against.BaselineDate.empty()) facts.push_back(against.BaselineDate);
+  return Cell(against.Baseline) + (facts.empty() ? "" : " (" + Cell(Join(facts, ", ")) + ")");
 }
 
 }  // namespace
@@ -69,39 +74,45 @@ std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Agains
   out << "### " << Cell(c.Tool) << " " << Cell(c.Version) << " on " << Cell(c.Processor) << "\n\n"
       << c.Cores << " cores, " << Cell(c.OperatingSystem) << ", " << Cell(c.Date) << ", seed " << c.Seed << ", "
       << (c.Repeat > 0 ? "median of " + std::to_string(c.Repeat) + " runs after a warm-up" : std::string("one run"))
-      << "\n\n| ISA | Threads | Test | Routine | sec | min | max | fps | fill rate | frame ms p50 / p95 / p99 / max "
-         "| checksum | streaming limit | of limit |"
-      << (Against ? " fps before | ratio |" : "") << (gated ? " gate |" : "")
-      << "\n|---|---:|---|---|---:|---:|---:|---:|---:|---:|---|---:|---:|" << (Against ? "---:|---:|" : "")
-      << (gated ? "---|" : "") << "\n";
+      << "\n\n";
+  if (Against)
+    out << "Compared with " << BaselineText(*Against) << ": geometric mean of the ratios "
+        << (Against->GeometricMean ? FormatNum(*Against->GeometricMean, 3) + "x" : kNoRateText) << "\n\n";
+  if (Against) out << "| Test | Routine | fps before | fps now | ratio |" << (gated ? " gate |" : "") << "\n";
+  else out << "| Test | Routine | fps | fill rate | spread | of limit |\n";
+  out << "|---|---|---:|---:|---:|" << (Against ? (gated ? "---|" : "") : "---:|") << "\n";
+  const bool several = Results.Runs.size() > 1;
+  std::string lastTest;
   size_t compared = 0;
   for (const TargetResults& run : Results.Runs)
     for (const RowSeries& s : run.Rows) {
-      const RowResult& r = s.Row;
-      out << "| " << Cell(run.Target) << " | " << run.Threads << " | " << Cell(r.Test) << " | " << Cell(r.Routine)
-          << " | " << FormatNum(r.Seconds, 4) << " | " << FormatNum(s.MinSeconds(), 4) << " | "
-          << FormatNum(s.MaxSeconds(), 4) << " | " << (r.Fps > 0 ? FormatNum(r.Fps, 2) : kNoRateText) << " | "
-          << FillRateText(r) << " | " << FrameTimes(s) << " | `" << ChecksumText(r.Checksum) << "` | " << LimitCells(s)
-          << " |";
+      out << "| " << TestCell(run, s, several, lastTest) << " | " << Cell(s.Row.Routine) << " | ";
       if (Against) {
         const RowComparison& row = Against->Rows.at(compared++);
-        out << " " << (row.OldFps > 0 ? FormatNum(row.OldFps, 2) : kNoRateText) << " | "
-            << (row.Ratio ? FormatNum(*row.Ratio, 3) + "x" : kNoRateText) << " |";
+        out << (row.Matched ? RateText(row.OldFps) : "") << " | " << RateText(s.Row.Fps) << " | "
+            << (row.Ratio     ? FormatNum(*row.Ratio, 3) + "x"
+                : row.Matched ? kNoRateText
+                              : "unmatched")
+            << " |";
         if (gated) out << " " << (row.Verdict ? GateVerdictText(*row.Verdict) : "") << " |";
+      } else {
+        const std::optional<double> fraction = s.FractionOfLimit();
+        out << RateText(s.Row.Fps) << " | " << FillRateText(s.Row) << " | " << PercentText(s.Spread())
+            << (s.Spread() > kWideSpread ? " !" : "") << " | " << (fraction ? FormatNum(*fraction, 2) : "") << " |";
       }
       out << "\n";
     }
   // The notes the text tables carry under their rows.
-  out << "\nFill rates in binary units: " << kBinaryUnitsNote << ".\n";
-  if (HasLimits(Results)) out << "\n" << Cell(kOfLimitNote) << "; " << Cell(kAboveLimitNote) << ".\n";
-  if (Against)
-    out << "\nCompared with " << Cell(Against->Baseline) << ": geometric mean of the ratios "
-        << (Against->GeometricMean ? FormatNum(*Against->GeometricMean, 3) + "x" : kNoRateText) << "\n";
   if (gated)
     out << "\nGate: " << Join(GateRuleText(*Against->GatePercent, "this result", Cell(Against->Baseline)), "; ")
         << ".\n";
-  if (!Results.Warnings.empty()) out << "\n";
-  for (const std::string& w : Results.Warnings) out << "> Warning: " << Cell(w) << "\n";
+  if (!Against) {
+    out << "\nFill rates in binary units: " << kBinaryUnitsNote << ".";
+    if (HasLimits(Results)) out << " " << Cell(kOfLimitNote) << ".";
+    out << " Every row's times, checksums and frame times are in the JSON and CSV.\n";
+  }
+  if (!Results.Warnings.empty()) out << "\n**Warnings**\n\n";
+  for (const std::string& w : Results.Warnings) out << "- " << Cell(w) << "\n";
   return out.str();
 }
 

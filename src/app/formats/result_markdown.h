@@ -9,7 +9,11 @@
 namespace tbt {
 
 // A heading line naming the machine and the run, then one table row per row
-// and instruction set; a comparison adds its columns and the geometric mean.
+// of six columns at most, to be read in a pull request without scrolling:
+// the rates, spread and fraction of the limit, or compared, the rates before
+// and now, their ratio and the gate's verdict, with the baseline named by
+// its commit and date; the notes and warnings below. Every other figure is
+// in the JSON and CSV.
 std::string ResultsToMarkdown(const ResultSet& Results, const Comparison* Against = nullptr);
 
 }  // namespace tbt

@@ -80,7 +80,10 @@ size_t Comparison::UnmatchedRows() const {
 
 Comparison Compare(const ResultSet& Now, const ResultSet& Baseline, const std::string& BaselineName, bool CrossMatch) {
   // The name, as given on the command line, may hold any bytes.
-  Comparison result{EscapedText(BaselineName), {}, {}, std::nullopt, std::nullopt};
+  Comparison result;
+  result.Baseline = EscapedText(BaselineName);
+  result.BaselineDate = Baseline.Context.Date;
+  result.BaselineCommit = Baseline.Context.GitCommit.value_or("");
   std::set<const RowSeries*> used;
   double logSum = 0;
   int ratios = 0;

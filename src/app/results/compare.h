@@ -53,6 +53,9 @@ struct RowComparison {
 
 struct Comparison {
   std::string Baseline;  // the saved result's name, as given
+  // When the baseline was measured, and the commit it was built from (empty
+  // when unknown): what a reader of a pull request knows it by.
+  std::string BaselineDate, BaselineCommit;
   // One per row of the compared result, in order; rows without their like
   // have Matched false and no ratio.
   std::vector<RowComparison> Rows;

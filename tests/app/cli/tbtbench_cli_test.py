@@ -166,7 +166,7 @@ class Cli(unittest.TestCase):
         details = tbtbench("--input", str(saved), "-v").stdout.splitlines()
         self.assertEqual(tsc is not None, any("| ref cycles/px " in l for l in details))
         markdown = tbtbench("--input", str(saved), "--format", "markdown").stdout
-        self.assertRegex(markdown, r"\| (Draw alpha) \|.*pix/s \| \d+\.\d\d \|\n")
+        self.assertRegex(markdown, r"\| (Draw alpha) \|.*pix/s \| [\d.]+%( !)? \| \d+\.\d\d \|\n")
         csv_rows = list(csv.DictReader(io.StringIO(tbtbench("--input", str(saved), "--format", "csv").stdout)))
         self.assertAlmostEqual(noise[1]["fraction_of_limit"], float(csv_rows[1]["fraction_of_limit"]))
         self.assertEqual("", csv_rows[4]["fraction_of_limit"])
@@ -437,7 +437,7 @@ class Cli(unittest.TestCase):
         saved = self.out / "marked.json"
         saved.write_text(run.stdout)
         again = tbtbench("--input", str(saved), "--format", "markdown")
-        self.assertIn("> Warning: saved run: wide spread of 12.5%", again.stdout)  # marked once
+        self.assertIn("- saved run: wide spread of 12.5%", again.stdout)  # marked once
         self.assertNotIn("saved run: saved run:", again.stdout + again.stderr)
 
     def test_export_writes_png_or_bmp_by_extension(self):
@@ -447,6 +447,14 @@ class Cli(unittest.TestCase):
         width, height, colour, _ = read_png(self.out / "frame.png")
         self.assertEqual((640, 480, 2), (width, height, colour))
         self.assertEqual(b"BM", (self.out / "frame.bmp").read_bytes()[:2])
+
+    def test_a_gated_comparison_renders_in_a_pull_request_as_six_columns_with_the_verdict(self):
+        markdown = tbtbench("--input", AFTER, "--compare", BEFORE, "--fail-above", "10", "--format", "markdown").stdout
+        html = subprocess.run(["cmark-gfm", "-e", "table"], input=markdown, capture_output=True, text=True,
+                              check=True).stdout
+        self.assertEqual(1, html.count("<table>"), html)
+        self.assertEqual(6, len(re.findall(r"<th[ >]", html)), html)
+        self.assertIn("<td align=\"right\">0.833x</td>\n<td>SLOWER</td>", html)
 
     def test_csv_and_markdown_read_as_tables(self):
         rows = list(csv.DictReader(io.StringIO(tbtbench("--input", BEFORE, "--format", "csv").stdout)))

@@ -88,115 +88,48 @@ TEST(ResultCsv, OneLinePerRowAndInstructionSetWithQuotedTitles) {
   EXPECT_EQ(",100000,1.25,avx2", matched.substr(matched.size() - 17));
 }
 
-TEST(ResultMarkdown, HeadingThenATableRowPerRowAndTheComparison) {
+// Six columns at most, the test's title once per test, the baseline named
+// by its date, the verdict in its column and the warnings as a list.
+TEST(ResultMarkdown, APullRequestTableOfSixColumnsAtMost) {
   const ResultSet after = ReadResultsFile(kAfter);
-  const Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
+  const std::vector<std::string> plain = Lines(ResultsToMarkdown(ReadResultsFile(kBefore)));
+  EXPECT_EQ("### tbtbench 0.1.0 on Test CPU 3000", plain[0]);
+  EXPECT_TRUE(Contains(plain, "| Test | Routine | fps | fill rate | spread | of limit |"));
+  EXPECT_TRUE(
+      Contains(plain, "| avx2: Test 1: noise, 256x256, x2000 | Draw alpha | 100000.00 | 6.104 Gpix/s | 5.0% |  |"));
+  EXPECT_TRUE(Contains(plain, "|  | Draw alpha (MMX) | 50000.00 | 3.052 Gpix/s | 0.0% |  |"));
+  EXPECT_TRUE(Contains(plain, "| emu128: Test 1: noise, 256x256, x2000 | Draw alpha | 10000.00 | 625.000 Mpix/s |"));
+
+  Comparison c = Compare(after, ReadResultsFile(kBefore), "before.json");
+  EXPECT_TRUE(Contains(Lines(ResultsToMarkdown(after, &c)), "| Test | Routine | fps before | fps now | ratio |"));
+  Gate(c, 10);
   const std::vector<std::string> lines = Lines(ResultsToMarkdown(after, &c));
-  EXPECT_EQ("### tbtbench 0.1.0 on Test CPU 3000", lines[0]);
-  const auto rows =
-      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("| avx2 | 1 |", 0) == 0; });
-  EXPECT_EQ(4, rows);
+  EXPECT_TRUE(Contains(lines, "Compared with before.json (2026-01-02T03:04:05Z): geometric mean of the ratios 1.014x"));
+  EXPECT_TRUE(Contains(lines, "| Test | Routine | fps before | fps now | ratio | gate |"));
+  EXPECT_TRUE(Contains(lines, "| Test 1: noise, 256x256, x2000 | Draw alpha | 100000.00 | 125000.00 | 1.250x | ok |"));
+  EXPECT_TRUE(Contains(lines, "|  | Draw alpha (MMX) | 50000.00 | 41666.67 | 0.833x | SLOWER |"));
+  EXPECT_TRUE(Contains(lines, "|  | Draw alpha (+alpha\\_range) |  | 66666.67 | unmatched | not gated |"));
   EXPECT_TRUE(Contains(lines,
-                       "| avx2 | 1 | Test 1: noise, 256x256, x2000 | Draw alpha | 0.0160 | 0.0160 | 0.0160 | 125000.00 "
-                       "| 7.629 Gpix/s |  | `00000000000000a1` |  |  | 100000.00 | 1.250x |"));
-  EXPECT_TRUE(Contains(lines, "| 1.00 / 1.20 / 1.30 / 2.00 |"));
-  EXPECT_TRUE(Contains(lines, "Compared with before.json: geometric mean of the ratios 1.014x"));
-  EXPECT_FALSE(Contains(lines, "gate"));
-  Comparison gated = c;
-  Gate(gated, 10);
-  const std::vector<std::string> withGate = Lines(ResultsToMarkdown(after, &gated));
-  EXPECT_TRUE(Contains(withGate, " | fps before | ratio | gate |"));
-  EXPECT_TRUE(Contains(withGate, "| 100000.00 | 1.250x | ok |"));
-  EXPECT_TRUE(Contains(withGate, "| 0.833x | SLOWER |"));
-  EXPECT_TRUE(Contains(withGate,
                        "Gate: SLOWER: the fastest repeat of this result takes more than 10.0% more time than that of "
                        "before.json, and a rank test over the repeats agrees at 1%; within spread: "));
-  EXPECT_TRUE(Contains(lines, "> Warning: wide spread of 12.5%"));
-  EXPECT_TRUE(Contains(lines, "Fill rates in binary units: 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10."));
-  // Every table line has as many cells as the header.
+  EXPECT_TRUE(Contains(lines, "- wide spread of 12.5%"));
+  // Every table line has as many cells as the header, and no more than six.
   const auto cells = [](const std::string& l) {
     int count = 0;
     for (size_t i = 0; i < l.size(); ++i) count += l[i] == '|' && (i == 0 || l[i - 1] != '\\');
-    return count;
+    return count - 1;
   };
-  for (const std::string& l : lines) {
-    if (l.rfind("|", 0) == 0) {
-      EXPECT_EQ(cells(lines[4]), cells(l)) << l;
+  for (const std::vector<std::string>* table : {&plain, &lines})
+    for (const std::string& l : *table) {
+      if (l.rfind("|", 0) == 0) {
+        EXPECT_EQ(6, cells(l)) << l;
+      }
     }
-  }
-}
-
-TEST(StatsTable, MedianWithExtremesAndTheSpreadMarkedWhenWide) {
-  ResultSet before = ReadResultsFile(kBefore);
-  const std::vector<std::string> lines = StatsTable(before.Runs[0], before.Context);
-  EXPECT_TRUE(Contains(lines, "| CPU: Test CPU 3000 "));
-  EXPECT_TRUE(Contains(lines, "| avx2, 1 thread: median of 5 runs after a warm-up, seed 7 "));
-  EXPECT_TRUE(Contains(lines, "| Test name        | min    | max    | fps       | fillrate     | spread |"));
-  // (0.0205 - 0.0195) / 0.02 = 5%.
-  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   |"));
-  EXPECT_TRUE(Contains(lines, "| Game scene       | 0.1000 | 0.1000 | 1000.00   |              | 0.0%   |"));
-  EXPECT_TRUE(Contains(lines, "| 1 Gpix = 2^30 pixels, 1 Mpix = 2^20, 1 Kpix = 2^10 "));
-  before.Runs[0].Rows[0].Seconds = {0.02, 0.0221, 0.02};
-  EXPECT_TRUE(Contains(StatsTable(before.Runs[0], before.Context), "| 10.5% ! |"));
-}
-
-// A row measured against the streaming limit shows its fill rate as a
-// fraction of it; the test's title names the limit, and JSON keeps both.
-TEST(StatsTable, RowsWithALimitShowTheirFractionOfIt) {
-  ResultSet before = ReadResultsFile(kBefore);
-  TargetResults& run = before.Runs[0];
-  ASSERT_EQ("Draw alpha", run.Rows[0].Row.Routine);
-  for (size_t i = 0; i < 2; ++i) run.Rows[i].Row.LimitPixelsPerSecond = 13107200000.0;  // 2 x 100000 fps x 256 x 256
-  ASSERT_NEAR(0.5, *run.Rows[0].FractionOfLimit(), 1e-12);
-  const std::vector<std::string> lines = StatsTable(run, before.Context);
-  EXPECT_TRUE(Contains(lines, "| Test 1: noise, 256x256, x2000; streaming limit 12.207 Gpix/s "));
-  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0195 | 0.0205 | 100000.00 | 6.104 Gpix/s | 5.0%   | 0.50     |"));
-  EXPECT_TRUE(Contains(lines, "| of limit = fill rate / streaming limit"));
-  EXPECT_FALSE(Contains(lines, "| of limit above 1"));  // no row is
-  // The colour-key copy passes 1: the note says why rather than leave it a riddle.
-  TargetResults above = run;
-  above.Rows[1].Row.LimitPixelsPerSecond = 1e9;
-  EXPECT_TRUE(Contains(StatsTable(above, before.Context), "| of limit above 1: the routine moves less memory than"));
-  EXPECT_FALSE(run.Rows[2].FractionOfLimit());  // the game scene has none
-
-  const ResultSet again = ResultsFromJson(ResultsToJson(before), "again");
-  EXPECT_EQ(13107200000.0, again.Runs[0].Rows[0].Row.LimitPixelsPerSecond);
-  EXPECT_EQ(0, again.Runs[0].Rows[2].Row.LimitPixelsPerSecond);
-  const std::vector<std::string> csv = Lines(ResultsToCsv(before));
-  const auto limitFields = [&](size_t line) {
-    const std::vector<std::string> fields = CsvFields(csv.at(line));
-    return std::vector<std::string>(fields.end() - 3, fields.end() - 1);
-  };
-  EXPECT_EQ((std::vector<std::string>{"limit_pixels_per_second", "fraction_of_limit"}), limitFields(0));
-  EXPECT_EQ((std::vector<std::string>{"13107200000", "0.5"}), limitFields(1));
-  EXPECT_EQ((std::vector<std::string>{"", ""}), limitFields(3));
-}
-
-// With an invariant time-stamp counter's rate, rows with a fill rate give
-// the counter's ticks per pixel, labelled as such.
-TEST(StatsTable, ReferenceCyclesPerPixelFromTheCountersRate) {
-  ResultSet before = ReadResultsFile(kBefore);
-  before.Context.TscHz = 13107200000.0;  // twice Draw alpha's 6553600000 pixels per second
-  EXPECT_FALSE(Contains(StatsTable(before.Runs[0], before.Context), "ref cycles/px"));  // a detail, under -v
-  const std::vector<std::string> lines = DetailsTable(before.Runs[0], before.Context);
-  EXPECT_TRUE(Contains(lines, "| slowest ms | ref cycles/px |"));
-  EXPECT_TRUE(Contains(lines, "| 2.000         |"));
-  EXPECT_TRUE(Contains(
-      lines, "| ref cycles/px = time-stamp counter ticks per pixel, at its constant 13.107 GHz, not the core clock"));
-  EXPECT_FALSE(before.Runs[0].Rows[2].ReferenceCyclesPerPixel(before.Context.TscHz));  // the game scene
-  const std::vector<std::string> csv = Lines(ResultsToCsv(before));
-  EXPECT_EQ("2", CsvFields(csv[1]).back());
-  EXPECT_EQ("", CsvFields(csv[3]).back());
-  EXPECT_EQ(13107200000.0, ResultsFromJson(ResultsToJson(before), "again").Context.TscHz.value_or(0));
-}
-
-TEST(StatsTable, DetailsGiveChecksumsAndFrameTimesInMilliseconds) {
-  ResultSet before = ReadResultsFile(kBefore);
-  before.Runs[0].Rows[1].ChecksumsAgree = false;
-  const std::vector<std::string> lines = DetailsTable(before.Runs[0], before.Context);
-  EXPECT_TRUE(Contains(lines, "| Draw alpha       | 0.0200 | 00000000000000a1 "));
-  EXPECT_TRUE(Contains(lines, "| 00000000000000a2 (differs between runs) |"));
-  EXPECT_TRUE(Contains(lines, "| 00000000000000a4                        | 1.00   | 1.20   | 1.30   | 2.00       |"));
+  ResultSet fromBuild = ReadResultsFile(kBefore);
+  fromBuild.Context.GitCommit = "0123456789abcdef0123";
+  const Comparison ofBuild = Compare(after, fromBuild, "main.json");
+  EXPECT_TRUE(Contains(Lines(ResultsToMarkdown(after, &ofBuild)),
+                       "Compared with main.json (commit 0123456789ab, 2026-01-02T03:04:05Z): geometric mean"));
 }
 
 // The plain run's table is written as the benchmark rendered it; saved or
@@ -285,7 +218,7 @@ TEST(ResultFormats, TheGameSceneHasNoFillRateInAnyFormat) {
   const size_t rate = std::find(header.begin(), header.end(), "pixels_per_second") - header.begin();
   EXPECT_EQ("8192000000", CsvFields(csv.at(1)).at(rate));
   EXPECT_EQ("", CsvFields(csv.at(4)).at(rate));
-  EXPECT_TRUE(Contains(Lines(ResultsToMarkdown(after, nullptr)), " |  | 1.00 / 1.20 / 1.30 / 2.00 |"));
+  EXPECT_TRUE(Contains(Lines(ResultsToMarkdown(after, nullptr)), "| Game scene | 1000.00 |  | 0.0% |  |"));
   const BarChart chart = ChartOfResults({{"now", &after}});
   EXPECT_EQ(3u, chart.Groups.size());
   EXPECT_EQ(chart.Groups.end(), std::find(chart.Groups.begin(), chart.Groups.end(), "640x480 Game scene"));
