@@ -13,7 +13,7 @@ namespace {
 // Times draw(source, band, top) over the bands of a w x h destination.
 template <class Draw>
 void RunInBands(benchmark::State& state, Draw draw) {
-  const BandRunner runner(static_cast<int32_t>(state.range(2)));
+  BandRunner runner(static_cast<int32_t>(state.range(2)));
   RunSameSize(state, [&](const TBT& src, TBT& dst) {
     runner.Run(dst, [&](PixelView band, int32_t top) { draw(src, band, top); });
   });
@@ -50,7 +50,7 @@ void BM_BandedDrawAlphaRange(benchmark::State& s) {
 // The fork-join cost alone: one empty band per thread, split every time.
 void BM_BandForkJoin(benchmark::State& state) {
   const auto threads = static_cast<int32_t>(state.range(0));
-  const BandRunner runner(threads, 1);
+  BandRunner runner(threads, 1);
   for (auto _ : state) runner.Run(1, threads, [](Band rows) { benchmark::DoNotOptimize(rows); });
   state.counters["threads"] = static_cast<double>(runner.Threads());
 }

@@ -9,7 +9,8 @@ include(CMakePackageConfigHelpers)
 set(TBT_PUBLIC_HEADERS
   tbt_platform
     platform/bitmap.h platform/counter.h platform/errors.h platform/line_list.h platform/memory_stream.h
-    platform/numeric.h platform/owned_list.h platform/random.h platform/thread.h platform/x87_extended.h
+    platform/numeric.h platform/one_call_at_a_time.h platform/owned_list.h platform/random.h platform/thread.h
+    platform/x87_extended.h
   tbt_pixel pixel/angle_steps.h pixel/bands.h pixel/pixel_view.h pixel/simd_target.h pixel/stream_compression.h pixel/tzr_bitmap.h
   tbt_fx fx/tzr_fx.h
   tbt_texture texture/local_clock.h texture/tdd_zrmodel.h texture/tzr_tzrexture.h texture/tzr_zrtexture_list.h

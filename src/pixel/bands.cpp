@@ -6,6 +6,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/spin_wait.h"
@@ -100,6 +101,28 @@ class alignas(64) BandQueue {
 
 constexpr size_t kMaxPasses = 2;
 
+// The exception of the throwing piece that comes first by pass and then by
+// rows: the same one whichever thread drew which piece when.
+class LowestFailure {
+ public:
+  void Keep(size_t Pass, int32_t Top) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (error_ && std::pair(pass_, top_) <= std::pair(Pass, Top)) return;
+    error_ = std::current_exception();
+    pass_ = Pass;
+    top_ = Top;
+  }
+  void RethrowIfAny() const {
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  std::mutex lock_;
+  std::exception_ptr error_;
+  size_t pass_ = 0;
+  int32_t top_ = 0;
+};
+
 }  // namespace
 
 PixelView BandOf(PixelView Image, Band Rows) {
@@ -108,14 +131,12 @@ PixelView BandOf(PixelView Image, Band Rows) {
 }
 
 // The team and what its members share during a run: each member's run of
-// bands per pass, the bands done per pass, and the first failure.
+// bands per pass and the bands done per pass.
 struct BandRunner::Team {
   explicit Team(int32_t threads) : team(threads), queues(kMaxPasses * static_cast<size_t>(threads)) {}
   ThreadTeam team;
   std::vector<BandQueue> queues;
   alignas(64) std::array<std::atomic<int32_t>, kMaxPasses> done{};
-  std::mutex failureLock;
-  std::exception_ptr failure;
 };
 
 BandRunner::BandRunner(int32_t Threads, int64_t MinBandPixels)
@@ -151,25 +172,25 @@ int32_t BandRunner::BandCount(int32_t Width, int32_t Height, int64_t PixelCost) 
       std::clamp<int64_t>(std::min<int64_t>(worthIt, int64_t{threads_} * kBandsPerThread), 1, Height));
 }
 
-void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const {
+void BandRunner::Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) {
   const Pass pass = [&](Band rows, int32_t) { Draw(rows); };
   const Pass* passes[] = {&pass};
   RunPasses(Width, Height, 1, passes);
 }
 
-void BandRunner::Run(int32_t Width, int32_t Height, int64_t PixelCost, const Pass& Draw) const {
+void BandRunner::Run(int32_t Width, int32_t Height, int64_t PixelCost, const Pass& Draw) {
   const Pass* passes[] = {&Draw};
   RunPasses(Width, Height, PixelCost, passes);
 }
 
 void BandRunner::Run(int32_t Width, int32_t Height, int64_t PixelCost, const std::function<void(Band)>& First,
-                     const std::function<void(Band)>& Then) const {
+                     const std::function<void(Band)>& Then) {
   const Pass first = [&](Band rows, int32_t) { First(rows); }, then = [&](Band rows, int32_t) { Then(rows); };
   const Pass* passes[] = {&first, &then};
   RunPasses(Width, Height, PixelCost, passes);
 }
 
-void BandRunner::Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) const {
+void BandRunner::Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) {
   Run(Dest.Width, Dest.Height, [&](Band rows) { Draw(BandOf(Dest, rows), rows.Top); });
 }
 
@@ -179,12 +200,22 @@ void BandRunner::Run(PixelView Dest, const std::function<void(PixelView Band, in
 // every pass, the blocks of the two passes mostly coincide, and a block
 // moves little from one run to the next, which keeps its rows in the cache
 // of the core that drew them last.
-void BandRunner::RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
-                           std::span<const Pass* const> Passes) const {
+void BandRunner::RunPasses(int32_t Width, int32_t Height, int64_t PixelCost, std::span<const Pass* const> Passes) {
+  const OneCallAtATime::Admitted admitted =
+      caller_.Admit("BandRunner::Run", [this] { return team_ && team_->team.IsWorkerThread(); });
   if (Height < 1) return;
   const int32_t bands = BandCount(Width, Height, PixelCost);
+  LowestFailure failure;
+  const auto draw = [&](size_t pass, Band rows, int32_t member) {
+    try {
+      (*Passes[pass])(rows, member);
+    } catch (...) {
+      failure.Keep(pass, rows.Top);
+    }
+  };
   if (bands == 1) {
-    for (const auto* pass : Passes) (*pass)({0, Height}, 0);
+    for (size_t p = 0; p < Passes.size(); ++p) draw(p, {0, Height}, 0);
+    failure.RethrowIfAny();
     return;
   }
   Team& shared = *team_;
@@ -198,22 +229,16 @@ void BandRunner::RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
                         static_cast<int32_t>(int64_t{bands} * (m + 1) / members));
     shared.done[p].store(0, std::memory_order_relaxed);
   }
-  shared.failure = nullptr;
 
   shared.team.Run([&](int32_t member) {
     for (size_t p = 0; p < Passes.size(); ++p) {
       int32_t ran = 0;
       const auto drain = [&](int32_t owner, bool back) {
-        for (int32_t first, count; queue(p, owner).Take(back, first, count); ran += count) {
-          try {
-            (*Passes[p])({static_cast<int32_t>(int64_t{Height} * first / bands),
-                          static_cast<int32_t>(int64_t{Height} * (first + count) / bands)},
-                         member);
-          } catch (...) {
-            const std::lock_guard<std::mutex> hold(shared.failureLock);
-            if (!shared.failure) shared.failure = std::current_exception();
-          }
-        }
+        for (int32_t first, count; queue(p, owner).Take(back, first, count); ran += count)
+          draw(p,
+               {static_cast<int32_t>(int64_t{Height} * first / bands),
+                static_cast<int32_t>(int64_t{Height} * (first + count) / bands)},
+               member);
       };
       drain(member, false);
       for (int32_t d = 1; d < members; ++d) {
@@ -226,7 +251,7 @@ void BandRunner::RunPasses(int32_t Width, int32_t Height, int64_t PixelCost,
         SpinUntil([&] { return shared.done[p].load(std::memory_order_acquire) == bands; }, shared.team.Crowded());
     }
   });
-  if (shared.failure) std::rethrow_exception(shared.failure);
+  failure.RethrowIfAny();
 }
 
 }  // namespace tbt

@@ -22,6 +22,7 @@
 #include <memory>
 #include <span>
 
+#include "../platform/one_call_at_a_time.h"
 #include "pixel_view.h"
 
 namespace tbt {
@@ -60,22 +61,24 @@ class BandRunner {
   // Cuts rows 0..Height - 1 of a Width x Height area into BandCount bands
   // and calls Draw on pieces of one or more neighbouring bands, each row in
   // one piece, on up to Threads() threads, returning when all are done.
-  // Every piece runs even when one throws; the first exception a piece
-  // throws is rethrown here. One caller at a time, and not from a piece.
-  void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw) const;
+  // Every piece runs even when one throws; the exception of the throwing
+  // piece with the lowest rows (of the earliest pass) is rethrown here, so
+  // which one does not depend on timing. One caller at a time, and not from
+  // a piece: such a call raises Exception and leaves the run in progress
+  // as it was.
+  void Run(int32_t Width, int32_t Height, const std::function<void(Band)>& Draw);
   // The same for work of PixelCost blends per pixel (the threshold's unit),
   // so that heavier work is split into more bands, with each piece told
   // which member of the team draws it, 0 to Threads() - 1: a member draws
   // one piece at a time, so it may keep scratch of its own.
-  void Run(int32_t Width, int32_t Height, int64_t PixelCost,
-           const std::function<void(Band, int32_t Member)>& Draw) const;
+  void Run(int32_t Width, int32_t Height, int64_t PixelCost, const std::function<void(Band, int32_t Member)>& Draw);
   // The same with two passes in one parallel region: Then runs on a band
   // once every band of First is done, so it may read First's other bands.
   // A thread takes the bands of Then near those it drew in First.
   void Run(int32_t Width, int32_t Height, int64_t PixelCost, const std::function<void(Band)>& First,
-           const std::function<void(Band)>& Then) const;
+           const std::function<void(Band)>& Then);
   // Run over Dest's rows, handing each band as a view with its Top row.
-  void Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw) const;
+  void Run(PixelView Dest, const std::function<void(PixelView Band, int32_t Top)>& Draw);
 
   // The bands Run cuts an area of this size and work per pixel into: the
   // most pieces it draws.
@@ -84,13 +87,14 @@ class BandRunner {
  private:
   struct Team;
   using Pass = std::function<void(Band, int32_t Member)>;
-  void RunPasses(int32_t Width, int32_t Height, int64_t PixelCost, std::span<const Pass* const> Passes) const;
+  void RunPasses(int32_t Width, int32_t Height, int64_t PixelCost, std::span<const Pass* const> Passes);
 
   int32_t threads_;
   // Measured before the team starts, whose fresh workers would share the
   // cores with the measurement's.
   int64_t minBandPixels_;
   std::unique_ptr<Team> team_;
+  OneCallAtATime caller_;
 };
 
 }  // namespace tbt

@@ -32,6 +32,15 @@ SyncState& State() {
   return *state;
 }
 
+// A worker counted by Start is no longer live: it has ended, or it never
+// started.
+void NoLongerLive() {
+  SyncState& s = State();
+  std::lock_guard lock(s.mutex);
+  --s.live;
+  s.changed.notify_all();
+}
+
 }  // namespace
 
 EThreadCancelled::EThreadCancelled() : Exception("Thread cancelled at shutdown") {}
@@ -114,10 +123,15 @@ void Thread::Start() {
   // promise is shared with the worker by reference count: setting it touches
   // nothing of this object.
   std::promise<void> assigned;
-  thread_ = std::thread([this, ready = assigned.get_future()] {
-    ready.wait();
-    Run();
-  });
+  try {
+    thread_ = std::thread([this, ready = assigned.get_future()] {
+      ready.wait();
+      Run();
+    });
+  } catch (...) {
+    NoLongerLive();  // or shutdown and the waits for the workers never end
+    throw;
+  }
   assigned.set_value();
 }
 
@@ -135,10 +149,7 @@ void Thread::Run() {
     thread_.detach();
     delete this;
   }
-  SyncState& s = State();
-  std::lock_guard lock(s.mutex);
-  --s.live;
-  s.changed.notify_all();
+  NoLongerLive();
 }
 
 void Thread::Synchronize(const std::function<void()>& call) {

@@ -47,6 +47,8 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
+  // Raises std::system_error, counting no worker, when the system cannot
+  // start the thread.
   void Start();
   // Waits until Execute has returned; not for self-deleting threads.
   void WaitFor();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #ifdef __linux__
 #include <sched.h>
 #endif
 
+#include "platform/cpu_quota.h"
 #include "platform/spin_wait.h"
 
 namespace tbt {
@@ -24,13 +26,58 @@ constexpr std::chrono::microseconds kIdleSpin{200};
 uint64_t OpenGate(uint32_t generation) { return uint64_t{generation} << 32; }
 uint32_t GenerationOf(uint64_t gate) { return static_cast<uint32_t>(gate >> 32); }
 
-}  // namespace
-
-ThreadTeam::ThreadTeam(int32_t Members) : crowded_(Members > Cores()) {
-  for (int32_t m = 1; m < Members; ++m) workers_.emplace_back([this, m] { Work(m); });
+bool MoreMembersThanProcessors(int32_t members) {
+  const std::optional<double> quota = CpuQuota();
+  return members > ThreadTeam::Cores() || (quota && *quota < members);
 }
 
-ThreadTeam::~ThreadTeam() {
+}  // namespace
+
+// The region as the caller holds it open: on every way out of Run, its
+// normal end or a throw of Body(0), the gate closes and the workers inside
+// leave before Body, which is the caller's, goes away; and no late worker's
+// leaving can count against the next region's gate.
+class ThreadTeam::OpenRegion {
+ public:
+  // Failure receives the lowest worker's exception when the region ends.
+  OpenRegion(ThreadTeam& team, const std::function<void(int32_t)>& body, std::exception_ptr& failure)
+      : team_(team), failure_(failure) {
+    team_.body_ = &body;
+    team_.gate_.store(OpenGate(team_.generation_.load(std::memory_order_relaxed) + 1), std::memory_order_release);
+  }
+  ~OpenRegion() {
+    team_.gate_.fetch_or(kClosed, std::memory_order_relaxed);
+    SpinUntil([this] { return (team_.gate_.load(std::memory_order_acquire) & kInside) == 0; }, team_.crowded_);
+    // Each worker's slot, written before its leaving release that the
+    // acquire above read; emptied for the next region.
+    for (std::exception_ptr& thrown : team_.failures_) {
+      if (!thrown) continue;
+      if (!failure_) failure_ = thrown;
+      thrown = nullptr;
+    }
+  }
+  OpenRegion(const OpenRegion&) = delete;
+  OpenRegion& operator=(const OpenRegion&) = delete;
+
+ private:
+  ThreadTeam& team_;
+  std::exception_ptr& failure_;
+};
+
+ThreadTeam::ThreadTeam(int32_t Members)
+    : crowded_(MoreMembersThanProcessors(Members)), failures_(static_cast<size_t>(std::max(Members - 1, 0))) {
+  workers_.reserve(failures_.size());
+  try {
+    for (int32_t m = 1; m < Members; ++m) workers_.emplace_back([this, m] { Work(m); });
+  } catch (...) {
+    Stop();
+    throw;
+  }
+}
+
+ThreadTeam::~ThreadTeam() { Stop(); }
+
+void ThreadTeam::Stop() {
   // Published by the generation's release below: a worker that reads that
   // generation sees the flag.
   stopping_.store(true, std::memory_order_relaxed);
@@ -48,35 +95,54 @@ int32_t ThreadTeam::Cores() {
   return std::max(cores, 1);
 }
 
-// How a worker never sleeps through a generation: the caller bumps the
+bool ThreadTeam::IsWorkerThread() const {
+  const std::thread::id me = std::this_thread::get_id();
+  return std::any_of(workers_.begin(), workers_.end(), [&](const std::jthread& w) { return w.get_id() == me; });
+}
+
+// How a worker never sleeps through a generation. The caller bumps the
 // generation and then reads parked_; a parking worker, holding parkLock_,
-// raises parked_ and then reads the generation. Both sides are read-modify-
-// writes followed by reads, all sequentially consistent, so in their single
-// order either the worker reads the new generation and does not sleep, or
-// the caller reads parked_ > 0 and takes parkLock_ to notify, which it can
-// only get once the worker is waiting on wake_ (or has left). (A plain store
-// of the generation would do in the language's model; a read-modify-write
-// is a full barrier on every processor and emulator, which keeps the
-// argument free of how each one orders a store before a later load.)
+// raises parked_ and then reads the generation. Each side writes one
+// variable and then reads the other's, the store-buffering shape, and only
+// sequential consistency forbids both reads from missing the other side's
+// write, so all four are seq_cst. They then stand in one total order that
+// keeps each thread's program order: if the caller's read of parked_ comes
+// before the worker's raise, the caller's bump comes before the worker's
+// read, which returns it, and the worker does not sleep; otherwise the
+// caller reads parked_ > 0 and takes parkLock_, which it gets only once the
+// worker waits on wake_ (or has left), and notifies it. An acquire read on
+// either side would let both miss. On the processors:
+// - x86-64: the read-modify-writes are lock-prefixed, full barriers that no
+//   later read passes; a seq_cst load is a plain load.
+// - arm64: the read-modify-writes are LDADDAL (or LDAXR/STLXR loops) and
+//   the seq_cst loads LDAR, which no processor performs before an earlier
+//   release write of its thread. An acquire load may compile to LDAPR
+//   (FEAT_RCPC), which may be performed before it: hence the worker's last
+//   read of the generation is seq_cst, not acquire.
+// The worker's spinning reads before it parks need only acquire: a miss
+// there is caught by the read under the lock.
 void ThreadTeam::Publish() {
-  generation_.fetch_add(1);
-  if (parked_.load() > 0) {
-    const std::lock_guard<std::mutex> hold(parkLock_);
-    wake_.notify_all();
-  }
+  generation_.fetch_add(1, std::memory_order_seq_cst);
+  if (parked_.load(std::memory_order_seq_cst) == 0) return;
+  // Taking the lock is what waits for a parking worker to reach wake_;
+  // notifying after releasing it spares the woken worker a wait for it.
+  { const std::lock_guard<std::mutex> reached(parkLock_); }
+  wake_.notify_all();
 }
 
 void ThreadTeam::Run(const std::function<void(int32_t Member)>& Body) {
+  const OneCallAtATime::Admitted admitted = caller_.Admit("ThreadTeam::Run", [this] { return IsWorkerThread(); });
   if (workers_.empty()) {
     Body(0);
     return;
   }
-  body_ = &Body;
-  gate_.store(OpenGate(generation_.load(std::memory_order_relaxed) + 1), std::memory_order_release);
-  Publish();
-  Body(0);
-  gate_.fetch_or(kClosed, std::memory_order_relaxed);
-  SpinUntil([this] { return (gate_.load(std::memory_order_acquire) & kInside) == 0; }, crowded_);
+  std::exception_ptr workerFailure;
+  {
+    const OpenRegion region(*this, Body, workerFailure);
+    Publish();
+    Body(0);
+  }
+  if (workerFailure) std::rethrow_exception(workerFailure);
 }
 
 bool ThreadTeam::Enter(uint32_t Generation) {
@@ -89,15 +155,15 @@ bool ThreadTeam::Enter(uint32_t Generation) {
 
 uint32_t ThreadTeam::WaitForRegion(uint32_t Seen) {
   uint32_t now = Seen;
-  const auto moved = [&] {
-    now = generation_.load(std::memory_order_acquire);
+  const auto movedPast = [&](std::memory_order order) {
+    now = generation_.load(order);
     return now != Seen;
   };
-  if (SpinUntil(moved, crowded_, kIdleSpin)) return now;
+  if (SpinUntil([&] { return movedPast(std::memory_order_acquire); }, crowded_, kIdleSpin)) return now;
   std::unique_lock<std::mutex> hold(parkLock_);
-  parked_.fetch_add(1);
-  wake_.wait(hold, moved);
-  parked_.fetch_sub(1);
+  parked_.fetch_add(1, std::memory_order_seq_cst);
+  wake_.wait(hold, [&] { return movedPast(std::memory_order_seq_cst); });
+  parked_.fetch_sub(1, std::memory_order_seq_cst);
   return now;
 }
 
@@ -111,7 +177,11 @@ void ThreadTeam::Work(int32_t Member) {
     seen = WaitForRegion(seen);
     if (stopping_.load(std::memory_order_relaxed)) return;
     if (!Enter(seen)) continue;
-    (*body_)(Member);
+    try {
+      (*body_)(Member);
+    } catch (...) {
+      failures_[static_cast<size_t>(Member - 1)] = std::current_exception();
+    }
     gate_.fetch_sub(1, std::memory_order_release);
   }
 }

@@ -5,15 +5,19 @@
 // than the thread count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fx/tzr_fx.h"
 #include "pixel/bands.h"
 #include "pixel_helpers.h"
+#include "platform/errors.h"
 #include "support/every_target.h"
 
 namespace tbt {
@@ -121,7 +125,7 @@ TEST_P(BandParallel, RandomSequenceIsTheSameForEveryThreadCount) {
     for (const int32_t threads : kThreadCounts) {
       SCOPED_TRACE(::testing::Message() << size[0] << "x" << size[1] << " on " << threads << " threads");
       // Every band is worth splitting, so small images split down to rows.
-      const BandRunner runner(threads, 1);
+      BandRunner runner(threads, 1);
       // Each step split into bands in turn...
       perStep.Assign(scene.start);
       for (const Step& s : scene.steps)
@@ -184,7 +188,7 @@ TEST(BandRunner, PiecesOfBandsCoverEveryRowOnce) {
   for (const auto& size : kSizes)
     for (const int32_t threads : kThreadCounts) {
       SCOPED_TRACE(::testing::Message() << size[0] << "x" << size[1] << " on " << threads << " threads");
-      const BandRunner runner(threads, 1);
+      BandRunner runner(threads, 1);
       const int32_t bands = runner.BandCount(size[0], size[1]);
       // One band per row once the rows run short.
       if (threads > 1 && size[1] <= threads * 4) {
@@ -211,7 +215,7 @@ TEST(BandRunner, PiecesOfBandsCoverEveryRowOnce) {
 TEST(BandRunner, AMemberDrawsOneBandAtATime) {
   for (const auto& size : kSizes)
     for (const int32_t threads : kThreadCounts) {
-      const BandRunner runner(threads, 1);
+      BandRunner runner(threads, 1);
       std::vector<std::vector<int32_t>> scratch(static_cast<size_t>(threads));
       std::vector<std::atomic<int>> inside(static_cast<size_t>(threads));
       std::vector<int32_t> rows(static_cast<size_t>(size[1]), -1);
@@ -237,7 +241,7 @@ TEST(BandRunner, AMemberDrawsOneBandAtATime) {
 TEST(BandRunner, SecondPassSeesTheWholeFirstPass) {
   for (const auto& size : kSizes)
     for (const int32_t threads : kThreadCounts) {
-      const BandRunner runner(threads, 1);
+      BandRunner runner(threads, 1);
       for (int32_t run = 0; run < 20; ++run) {
         std::vector<int> first(static_cast<size_t>(size[1])), then(static_cast<size_t>(size[1]));
         std::atomic<int32_t> firstRows = 0;
@@ -259,7 +263,7 @@ TEST(BandRunner, SecondPassSeesTheWholeFirstPass) {
 }
 
 TEST(BandRunner, SmallDrawsStayOnTheCallingThread) {
-  const BandRunner runner(2);
+  BandRunner runner(2);
   const int32_t side = 64;
   ASSERT_LT(int64_t{side} * side, 2 * BandRunner::BandSplitPixels(2));
   std::vector<std::thread::id> ids;
@@ -279,7 +283,7 @@ TEST(BandRunner, SmallDrawsStayOnTheCallingThread) {
 
 // The other bands still run, and the runner serves the next run.
 TEST(BandRunner, AnExceptionInABandReachesTheCaller) {
-  const BandRunner runner(3, 1);
+  BandRunner runner(3, 1);
   std::atomic<int32_t> rows = 0;
   EXPECT_THROW(runner.Run(10, 10,
                           [&](Band b) {
@@ -289,6 +293,119 @@ TEST(BandRunner, AnExceptionInABandReachesTheCaller) {
                std::runtime_error);
   EXPECT_EQ(10, rows.load());
   EXPECT_NO_THROW(runner.Run(10, 10, [](Band) {}));
+}
+
+constexpr int32_t kFailingRows = 64;
+
+// One pass of a run whose pieces throw: a piece that holds failing rows
+// throws naming the first of them, and the one that holds Last waits until
+// every other failing piece has thrown, so that it throws last. Counts how
+// often each row is drawn.
+struct FailingPass {
+  FailingPass(const char* Name, std::vector<int32_t> Fails, int32_t Last)
+      : name(Name), fails(std::move(Fails)), last(Last) {
+    std::sort(fails.begin(), fails.end());
+  }
+  void operator()(Band b) {
+    for (int32_t r = b.Top; r < b.Bottom; ++r) ++drawn[static_cast<size_t>(r)];
+    const auto inside = [&](int32_t r) { return r >= b.Top && r < b.Bottom; };
+    const auto first = std::find_if(fails.begin(), fails.end(), inside);
+    if (first == fails.end()) return;
+    if (inside(last))
+      for (const int32_t f : fails)
+        while (!inside(f) && !thrown[static_cast<size_t>(f)].load()) std::this_thread::yield();
+    for (const int32_t f : fails)
+      if (inside(f)) thrown[static_cast<size_t>(f)] = true;
+    throw std::runtime_error(std::string(name) + " pass, row " + std::to_string(*first));
+  }
+
+  const char* name;
+  std::vector<int32_t> fails;
+  int32_t last;
+  std::vector<std::atomic<int>> drawn = std::vector<std::atomic<int>>(kFailingRows);
+  std::vector<std::atomic<bool>> thrown = std::vector<std::atomic<bool>>(kFailingRows);
+};
+
+// Pieces of either pass that throw: every piece of both passes still runs,
+// one band or many, and the exception rethrown is that of the earliest
+// pass's lowest failing row, even when it is thrown last.
+TEST(BandRunner, EveryPieceRunsAndTheLowestFailureIsRethrown) {
+  constexpr int32_t kNone = -1;
+  struct Case {
+    int32_t threads;
+    std::vector<int32_t> firstFails;
+    int32_t firstLast;
+    std::vector<int32_t> thenFails;
+    int32_t thenLast;
+    const char* rethrown;
+  };
+  const Case cases[] = {
+      {1, {5}, kNone, {}, kNone, "first pass, row 5"},  {3, {5}, kNone, {}, kNone, "first pass, row 5"},
+      {2, {40, 3}, 3, {}, kNone, "first pass, row 3"},  {3, {60}, kNone, {2}, kNone, "first pass, row 60"},
+      {2, {}, kNone, {50, 7}, 7, "second pass, row 7"}, {5, {63, 33, 17}, 17, {0}, kNone, "first pass, row 17"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.rethrown);
+    BandRunner runner(c.threads, 1);
+    for (int32_t run = 0; run < 30; ++run) {
+      FailingPass first("first", c.firstFails, c.firstLast), then("second", c.thenFails, c.thenLast);
+      try {
+        runner.Run(
+            1, kFailingRows, 1, [&](Band b) { first(b); }, [&](Band b) { then(b); });
+        ADD_FAILURE() << "nothing was rethrown";
+      } catch (const std::runtime_error& e) {
+        ASSERT_STREQ(c.rethrown, e.what()) << "run " << run;
+      }
+      for (int32_t r = 0; r < kFailingRows; ++r)
+        ASSERT_TRUE(first.drawn[static_cast<size_t>(r)] == 1 && then.drawn[static_cast<size_t>(r)] == 1) << "row " << r;
+    }
+  }
+}
+
+// A call of Run from inside a piece, by each member of the team in turn, or
+// from another thread while a run is in progress, is refused with an
+// exception that says which, and the run in progress goes on: every row is
+// drawn once, and the runner serves the next run.
+TEST(BandRunner, RefusesARunFromInsideAPieceOrBesideIt) {
+  constexpr int32_t kAnotherThread = -1, kRows = 64;
+  struct Case {
+    int32_t threads, caller;
+    const char* refusal;
+  };
+  const Case cases[] = {{1, 0, "BandRunner::Run called from inside its own call"},
+                        {3, 0, "BandRunner::Run called from inside its own call"},
+                        {3, 1, "BandRunner::Run called from inside its own call"},
+                        {3, 2, "BandRunner::Run called from inside its own call"},
+                        {3, kAnotherThread, "BandRunner::Run called from two threads at once"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, call from " << c.caller);
+    BandRunner runner(c.threads, 1);
+    std::string refusal;
+    std::atomic<bool> tried{false}, refusedPieceRan{false};
+    std::vector<std::atomic<int>> rows(kRows);
+    const auto callRun = [&] {
+      if (tried.load()) return;
+      try {
+        runner.Run(1, kRows, [&](Band) { refusedPieceRan = true; });
+      } catch (const Exception& e) {
+        refusal = e.what();
+      }
+      tried = true;
+    };
+    runner.Run(1, kRows, 1, [&](Band b, int32_t member) {
+      if (member == c.caller) callRun();
+      if (member == 0 && c.caller == kAnotherThread) std::thread(callRun).join();
+      // The others hold on to their first piece until the call is made, so
+      // that none takes the calling member's bands before it joins.
+      while (member != c.caller && !tried.load()) std::this_thread::yield();
+      for (int32_t r = b.Top; r < b.Bottom; ++r) ++rows[static_cast<size_t>(r)];
+    });
+    EXPECT_EQ(c.refusal, refusal);
+    EXPECT_FALSE(refusedPieceRan.load());
+    for (const auto& r : rows) ASSERT_EQ(1, r.load());
+    std::atomic<int32_t> drawn{0};
+    runner.Run(1, kRows, [&](Band b) { drawn += b.Height(); });
+    EXPECT_EQ(kRows, drawn.load());
+  }
 }
 
 TEST(BandRunner, EveryCoreWhenNoCountIsGiven) {

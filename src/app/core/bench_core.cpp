@@ -146,7 +146,7 @@ void BenchCore::RunBlitTest(int32_t W, int32_t H, int32_t Count, const RunSettin
   // constant arguments (through one pointer per whole-image draw) on each
   // band of the destination (one band, on this thread, for one thread or a
   // draw too small to split).
-  const BandRunner bands(Settings.Threads);
+  BandRunner bands(Settings.Threads);
   double limit = 0;
   if (Settings.MeasureLimit) {
     // The test's pattern on its buffers and bands: both sources in turn onto
@@ -233,7 +233,7 @@ void BenchCore::RunGameScene(int32_t W, int32_t H, int32_t NumFrames, bool SaveF
     throw Exception("The sprite model \"" + assetFolder_ + kModelFile +
                     "\" has no frames: the file is missing or holds no image, or its frames are still being rendered");
   // The threads start, and take what they need of their own, untimed.
-  const BandRunner bands(Settings.Threads);
+  BandRunner bands(Settings.Threads);
   scene.PrepareFor(bands);
   // One counter read closes each frame; the last one is the end of the run.
   const int64_t t0 = counter_.Now();

@@ -129,7 +129,7 @@ void GameScene::UseSprites(const TZRRotateModel& Model) {
   }
 }
 
-void GameScene::DrawFrame(const BandRunner& Bands, int32_t Frame, int32_t Frames) {
+void GameScene::DrawFrame(BandRunner& Bands, int32_t Frame, int32_t Frames) {
   PrepareFor(Bands);
   PlaceSprites();
   ++framesDrawn_;

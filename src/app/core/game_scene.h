@@ -39,7 +39,7 @@ class GameScene {
   // Draws frame Frame of Frames (the moving lights' position follows from
   // both) into Result(), on the runner's bands. The sprites are placed from
   // the random generator.
-  void DrawFrame(const BandRunner& Bands, int32_t Frame, int32_t Frames);
+  void DrawFrame(BandRunner& Bands, int32_t Frame, int32_t Frames);
   // Sizes what the runner's threads need of their own (a light buffer
   // each, see DrawsOwnLight), so that the first timed frame does not.
   // DrawFrame does it when it has not been done.
