@@ -69,7 +69,6 @@ void LimitThreadsToOneMore() {
 
 TEST(ThreadStart, AStartThatTheSystemRefusesLeavesNothingToWaitFor) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give the child process a user of its own";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     const char* name;
     std::function<void()> start;
