@@ -28,7 +28,8 @@ namespace {
 // A user no other process runs as: the limit counts the threads of the
 // process's user, and binds no user but root.
 constexpr uid_t kLoneUser = 2000000000;
-// More threads than the limit below lets any case start.
+// More threads than any case can start under the limit below (threads of
+// a sanitizer or an emulator that keep their user raise it by a few).
 constexpr int32_t kThreads = 8;
 
 // Runs until its destructor ends it, so that every thread started stays
@@ -85,7 +86,7 @@ TEST(ThreadStart, AStartThatTheSystemRefusesLeavesNothingToWaitFor) {
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(
         {
-          alarm(60);
+          alarm(60);  // a start that hangs ends the child by a signal: a failure
           LimitThreadsToOneMore();
           try {
             c.start();
