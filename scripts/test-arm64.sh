@@ -32,8 +32,12 @@ cmake --build --preset ci --target tbtbench assets
 work=build/arm64/compare
 rm -rf "$work"
 mkdir -p "$work"
-# The rows' names and work checksums of a seeded game scene, and one frame.
-game_checksums() { "$@" --seed 1 -v --only game 2>/dev/null | grep -E '\| [0-9a-f]{16} +\|' | cut -d'|' -f2,3; }
+# The rows' names and work checksums of a seeded game scene (the checksum is
+# the cell of 16 hex digits, wherever the details table puts it), and one frame.
+game_checksums() {
+  "$@" --seed 1 -v --only game 2>/dev/null |
+    sed -nE 's/^\|([^|]*)\|.*\| ([0-9a-f]{16}) +\|.*$/\1| \2/p'
+}
 game_checksums build/ci/bin/tbtbench > "$work/x86-64.txt"
 build/ci/bin/tbtbench --seed 1 --export "$work/x86-64.bmp" 2>/dev/null
 [ -s "$work/x86-64.txt" ] || { echo "no work checksum from the x86-64 build" >&2; exit 1; }
